@@ -1,0 +1,30 @@
+#include "engine/griglia.h"
+
+#include <algorithm>
+
+namespace quintavelo {
+
+griglia::griglia()
+    : col_min_(-800), col_max_(800), riga_min_(-600), riga_max_(600), larghezza_(1601),
+      celle_(std::size_t{1601} * 1201, 0) {}
+
+void griglia::copri(int col_min, int col_max, int riga_min, int riga_max) {
+    if (col_min >= col_min_ && col_max <= col_max_ && riga_min >= riga_min_ && riga_max <= riga_max_) return;
+    const int nc_min = std::min(col_min, col_min_), nc_max = std::max(col_max, col_max_);
+    const int nr_min = std::min(riga_min, riga_min_), nr_max = std::max(riga_max, riga_max_);
+    const std::size_t nlarg = static_cast<std::size_t>(nc_max - nc_min + 1);
+    std::vector<std::int16_t> nuove(nlarg * static_cast<std::size_t>(nr_max - nr_min + 1), 0);
+    for (int r = riga_min_; r <= riga_max_; ++r) {
+        const auto da = celle_.begin() + static_cast<std::ptrdiff_t>(indice(col_min_, r));
+        const std::size_t a = static_cast<std::size_t>(r - nr_min) * nlarg + static_cast<std::size_t>(col_min_ - nc_min);
+        std::copy(da, da + static_cast<std::ptrdiff_t>(larghezza_), nuove.begin() + static_cast<std::ptrdiff_t>(a));
+    }
+    col_min_ = nc_min;
+    col_max_ = nc_max;
+    riga_min_ = nr_min;
+    riga_max_ = nr_max;
+    larghezza_ = nlarg;
+    celle_ = std::move(nuove);
+}
+
+}  // namespace quintavelo

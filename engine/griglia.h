@@ -1,0 +1,43 @@
+#pragma once
+// The count grid: one 16-bit count per cell, 0 for a cell never computed.
+
+#include <cstdint>
+#include <vector>
+
+namespace quintavelo {
+
+class griglia {
+public:
+    // Columns -800..800 and rows -600..600 at least, all never computed.
+    griglia();
+
+    // The count at (colonna, riga); 0 for a cell outside the grid.
+    std::int16_t leggi(int colonna, int riga) const {
+        if (colonna < col_min_ || colonna > col_max_ || riga < riga_min_ || riga > riga_max_) return 0;
+        return celle_[indice(colonna, riga)];
+    }
+    // Stores a count; the cell must lie inside the grid (see copri).
+    void scrivi(int colonna, int riga, std::int16_t n) { celle_[indice(colonna, riga)] = n; }
+    bool contiene(int colonna, int riga) const {
+        return colonna >= col_min_ && colonna <= col_max_ && riga >= riga_min_ && riga <= riga_max_;
+    }
+    // Grows the grid, if needed, so that it holds the given ranges; stored
+    // counts keep their cells. A drawing area larger than the usual
+    // 1601 x 1201 cells thus still renders and recolours completely.
+    void copri(int col_min, int col_max, int riga_min, int riga_max);
+
+    int col_min() const { return col_min_; }
+    int col_max() const { return col_max_; }
+    int riga_min() const { return riga_min_; }
+    int riga_max() const { return riga_max_; }
+
+private:
+    std::size_t indice(int colonna, int riga) const {
+        return static_cast<std::size_t>(riga - riga_min_) * larghezza_ + static_cast<std::size_t>(colonna - col_min_);
+    }
+    int col_min_, col_max_, riga_min_, riga_max_;
+    std::size_t larghezza_;
+    std::vector<std::int16_t> celle_;  // row by row
+};
+
+}  // namespace quintavelo

@@ -35,6 +35,7 @@ private slots:
     void conteggi();
     void geometria_data();
     void geometria();
+    void mappatura_bordi();
     void arrotondamento_data();
     void arrotondamento();
     void colori_data();
@@ -152,6 +153,17 @@ void test_motore::geometria() {
     QCOMPARE(s.destra, double(xmax));
     QCOMPARE(s.alto, double(ymax));
     QCOMPARE(s.basso, double(-ymax));
+}
+
+void test_motore::mappatura_bordi() {
+    // defaults at 480 x 400: real parts -2.5 to 1.5, imaginary parts +-2*200/240
+    QVERIFY(punto_piano(-0.5, -240, 240, 1.0) == -2.5);
+    QVERIFY(punto_piano(-0.5, 240, 240, 1.0) == 1.5);
+    QCOMPARE(punto_piano(0, 200, 240, 1.0), 2.0 * 200 / 240);
+    QCOMPARE(punto_piano(0, -200, 240, 1.0), -2.0 * 200 / 240);
+    // a negative magnification turns the picture by half a turn
+    QVERIFY(punto_piano(-0.5, -240, 240, -1.0) == 1.5);
+    QVERIFY(punto_piano(0, 200, 240, -1.0) == -punto_piano(0, 200, 240, 1.0));
 }
 
 void test_motore::arrotondamento_data() {

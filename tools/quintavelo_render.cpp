@@ -1,0 +1,231 @@
+// quintavelo-render: one render pass of a view on an off-screen picture, for
+// batch renders of saved views and for measuring. No window, no display.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include "engine/motore.h"
+#include "files/file_parametri.h"
+#include "files/numeri.h"
+#include "files/salvataggio.h"
+#include "files/superficie_immagine.h"
+
+using namespace quintavelo;
+
+namespace {
+
+const char* const uso =
+    "usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--counts FILE] [--threads N]\n"
+    "\n"
+    "Renders one view on an off-screen picture, exactly as the window draws it.\n"
+    "\n"
+    "  --size WxH     drawing area in pixels (default 480x400, at least 2x2)\n"
+    "  --load FILE    start from the parameter file FILE instead of the defaults\n"
+    "  --save FILE    write the parameter file FILE and the BMP picture beside it,\n"
+    "                 as the save command does (FILE's last three characters\n"
+    "                 replaced by \"bmp\")\n"
+    "  --counts FILE  write the count grid as text: \"xmin xmax ymin ymax\", then one\n"
+    "                 line per row from ymax down to ymin (0: never computed)\n"
+    "  --threads N    worker threads (default: all cores); the output is the same for every N\n"
+    "  --help         show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 bad arguments or a failed write, 2 a parameter file\n"
+    "that cannot be read.\n";
+
+constexpr int lato_massimo = 32766;  // half sizes are 16-bit
+
+struct opzioni {
+    int larghezza = 480, altezza = 400;
+    QString carica, salva, conti;
+    int threads = 0;
+};
+
+void errore(const QString& messaggio) { std::fprintf(stderr, "%s\n", messaggio.toLocal8Bit().constData()); }
+
+bool intero(std::string_view t, int& v) {
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return r.ec == std::errc{} && r.ptr == t.data() + t.size();
+}
+
+// nullopt after a usage error (already reported) or --help (exit 0 in *aiuto).
+std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
+    opzioni o;
+    const unsigned core = std::thread::hardware_concurrency();
+    o.threads = core > 0 ? static_cast<int>(core) : 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            aiuto = true;
+            return std::nullopt;
+        }
+        std::string_view valore;
+        bool con_uguale = false;
+        if (const auto uguale = arg.find('='); arg.starts_with("--") && uguale != std::string_view::npos) {
+            valore = arg.substr(uguale + 1);
+            arg = arg.substr(0, uguale);
+            con_uguale = true;
+        }
+        const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads";
+        if (!nota) {
+            errore(QString("OPZIONE SCONOSCIUTA: %1 (--help PER L'USO)").arg(QString::fromLocal8Bit(argv[i])));
+            return std::nullopt;
+        }
+        if (!con_uguale) {
+            if (i + 1 >= argc) {
+                errore(QString("MANCA IL VALORE DI %1").arg(QString::fromLocal8Bit(arg.data(), arg.size())));
+                return std::nullopt;
+            }
+            valore = argv[++i];
+        }
+        const QString testo = QString::fromLocal8Bit(valore.data(), static_cast<qsizetype>(valore.size()));
+        if (arg == "--size") {
+            const auto x = valore.find_first_of("xX");
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !intero(valore.substr(0, x), w) || !intero(valore.substr(x + 1), h)) {
+                errore(QString("DIMENSIONE NON VALIDA: %1 (ATTESA LARGHEZZAxALTEZZA)").arg(testo));
+                return std::nullopt;
+            }
+            if (w < 2 || h < 2 || w > lato_massimo || h > lato_massimo) {
+                errore(QString("DIMENSIONE NON VALIDA: %1 (DA 2x2 A %2x%2)").arg(testo).arg(lato_massimo));
+                return std::nullopt;
+            }
+            o.larghezza = w;
+            o.altezza = h;
+        } else if (arg == "--threads") {
+            if (!intero(valore, o.threads) || o.threads < 1 || o.threads > 4096) {
+                errore(QString("NUMERO DI THREAD NON VALIDO: %1").arg(testo));
+                return std::nullopt;
+            }
+        } else {
+            if (valore.empty()) {
+                errore(QString("MANCA IL NOME DEL FILE DI %1").arg(QString::fromLocal8Bit(arg.data(), arg.size())));
+                return std::nullopt;
+            }
+            const QString percorso = QFile::decodeName(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
+            (arg == "--load" ? o.carica : arg == "--save" ? o.salva : o.conti) = percorso;
+        }
+    }
+    return o;
+}
+
+// The off-screen surface, showing rows done on a terminal.
+class superficie_render : public superficie_immagine {
+public:
+    superficie_render(int larghezza, int altezza, int righe)
+        : superficie_immagine(larghezza, altezza), righe_(righe), terminale_(isatty(fileno(stderr)) != 0) {}
+    ~superficie_render() override {
+        if (scritto_) std::fprintf(stderr, "\r%40s\r", "");
+    }
+    void cedi_eventi() override {
+        ++fatte_;
+        if (!terminale_) return;
+        const auto ora = std::chrono::steady_clock::now();
+        if (scritto_ && ora - ultima_ < std::chrono::milliseconds(200)) return;
+        ultima_ = ora;
+        scritto_ = true;
+        std::fprintf(stderr, "\rRIGHE %d DI %d", fatte_, righe_);
+        std::fflush(stderr);
+    }
+
+private:
+    int righe_;
+    int fatte_ = 0;
+    bool terminale_;
+    bool scritto_ = false;
+    std::chrono::steady_clock::time_point ultima_;
+};
+
+void aggiungi(QByteArray& t, int v) {
+    char buf[12];
+    t.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+}
+
+// The count grid over the drawing area, top row first.
+QByteArray testo_conti(const motore& m) {
+    QByteArray t;
+    t.reserve((m.xmax - m.xmin + 1) * (m.ymax - m.ymin + 1) * 5 + 32);
+    for (int v : {int(m.xmin), int(m.xmax), int(m.ymin), int(m.ymax)}) {
+        aggiungi(t, v);
+        t += ' ';
+    }
+    t.chop(1);
+    t += '\n';
+    for (int riga = m.ymax; riga >= m.ymin; --riga) {
+        for (int col = m.xmin; col <= m.xmax; ++col) {
+            aggiungi(t, m.mappa.leggi(col, riga));
+            if (col < m.xmax) t += ' ';
+        }
+        t += '\n';
+    }
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool aiuto = false;
+    const std::optional<opzioni> o = leggi_argomenti(argc, argv, aiuto);
+    if (aiuto) {
+        std::fputs(uso, stdout);
+        return 0;
+    }
+    if (!o) return 1;
+    // A name the save command would refuse is refused before the render.
+    if (!o->salva.isEmpty())
+        if (esito e = controlla_nome(o->salva); !e) {
+            errore(e.errore);
+            return 1;
+        }
+
+    const int righe = campioni_riga(static_cast<std::int16_t>(-arrotonda(o->altezza / 2.0)),
+                                    static_cast<std::int16_t>(arrotonda(o->altezza / 2.0)));
+    superficie_render sup(o->larghezza, o->altezza, righe);
+    if (sup.immagine().isNull()) {
+        errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o->larghezza).arg(o->altezza));
+        return 1;
+    }
+    motore m(sup);
+    m.inizializza();
+    // The row computer runs on o->threads workers once the render is parallel;
+    // the plain one gives the same counts.
+
+    if (!o->carica.isEmpty()) {
+        if (esito e = leggi_parametri(o->carica, m.parametri); !e) {
+            errore(e.errore);
+            return 2;
+        }
+        // what the window's coordinate fields hold after the same load
+        for (double* v : {&m.parametri.ingr, &m.parametri.centrox, &m.parametri.centroy, &m.parametri.zreal,
+                          &m.parametri.zimm})
+            *v = val_testo(num_testo(*v));
+    }
+
+    m.disegno();
+
+    int stato = 0;
+    if (!o->salva.isEmpty())
+        if (esito e = salva_vista(o->salva, m.parametri, sup.immagine()); !e) {
+            errore(e.errore);
+            stato = 1;
+        }
+    if (!o->conti.isEmpty())
+        if (esito e = scrivi_atomico(o->conti, testo_conti(m)); !e) {
+            errore(e.errore);
+            stato = 1;
+        }
+    return stato;
+}

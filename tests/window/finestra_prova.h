@@ -1,0 +1,59 @@
+#pragma once
+// A fresh main window for one test, shown at a small client size so that
+// renders are quick, with the helpers the window tests share.
+
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "files/numeri.h"
+#include "files/superficie_immagine.h"
+#include "window/qvl_base.h"
+
+namespace quintavelo::prova {
+
+class finestra_prova {
+public:
+    explicit finestra_prova(int larghezza = 120, int altezza = 100) : w(std::make_unique<qvl_base>()) {
+        w->resize(larghezza, altezza);
+        w->show();
+        esposta = QTest::qWaitForWindowExposed(w.get());
+    }
+
+    template <class T = QWidget>
+    T* c(const char* nome) const {
+        T* x = w->findChild<T*>(QString::fromLatin1(nome));
+        if (!x) qFatal("no control %s", nome);
+        return x;
+    }
+    QLineEdit* campo(const char* nome) const { return c<QLineEdit>(nome); }
+    insieme_parametri& p() const { return w->mot.parametri; }
+    int bip() const { return w->area.bip_suonati(); }
+    const QImage& immagine() const { return w->area.immagine(); }
+
+    std::unique_ptr<qvl_base> w;
+    bool esposta = false;
+};
+
+// The picture of the command-line renderer: the same surface off screen,
+// the same engine, one render of the given view.
+inline QImage render_riferimento(int larghezza, int altezza, const insieme_parametri& p) {
+    superficie_immagine s(larghezza, altezza);
+    motore m(s);
+    m.parametri = p;
+    m.disegno();
+    return s.immagine();
+}
+
+inline bool tutta_nera(const QImage& im) {
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            if (im.pixel(x, y) != qRgb(0, 0, 0)) return false;
+    return true;
+}
+
+// What a field shows for a value, and the value it then stores back.
+inline QString testo(double v) { return QString::fromStdString(num_testo(v)); }
+inline double mostrato(double v) { return val_testo(num_testo(v)); }
+
+}  // namespace quintavelo::prova

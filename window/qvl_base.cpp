@@ -1,5 +1,6 @@
 #include "window/qvl_base.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QIcon>
@@ -260,6 +261,10 @@ void qvl_base::crea_controlli() {
                 p.setColor(QPalette::Button, v.sfondo);
                 p.setColor(QPalette::Window, v.sfondo);
                 p.setColor(QPalette::WindowText, v.primo_piano);
+                // The indicator keeps the usual dot on the usual ground (the
+                // panel's Text is its caption colour).
+                p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+                p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
                 o->setPalette(p);
                 w = o;
                 break;

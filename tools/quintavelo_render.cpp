@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -46,7 +47,7 @@ const char* const uso =
     "Exit status: 0 done, 1 bad arguments or a failed write, 2 a parameter file\n"
     "that cannot be read.\n";
 
-constexpr int lato_massimo = 32766;  // half sizes are 16-bit
+constexpr int lato_massimo = 65534;  // the engine's half sizes are 16-bit
 
 struct opzioni {
     int larghezza = 480, altezza = 400;
@@ -214,7 +215,12 @@ int main(int argc, char** argv) {
             *v = val_testo(num_testo(*v));
     }
 
-    m.disegno();
+    try {
+        m.disegno();
+    } catch (const std::bad_alloc&) {  // the count grid of a huge area
+        errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o->larghezza).arg(o->altezza));
+        return 1;
+    }
 
     int stato = 0;
     if (!o->salva.isEmpty())

@@ -97,6 +97,7 @@ private slots:
     void nomi_rifiutati_data();
     void nomi_rifiutati();
     void salvataggio_scrive_entrambi_i_file();
+    void immagine_non_scrivibile();
     void salvataggio_fallito_lascia_tutto_data();
     void salvataggio_fallito_lascia_tutto();
 
@@ -341,6 +342,19 @@ void test_file_parametri::salvataggio_scrive_entrambi_i_file() {
     QVERIFY(salva_vista(in_dir("prova"), parametri_predefiniti(), prima));
     QCOMPARE(contenuto(in_dir("prova")), file_predefinito);
     QCOMPARE(contenuto(in_dir("prbmp")), bmp_immagine(prima));
+}
+
+// The parameter file is complete before the picture is tried; a picture that
+// cannot be written is reported by its own name and leaves no stray file.
+void test_file_parametri::immagine_non_scrivibile() {
+    QVERIFY(QDir(dir_->path()).mkdir("vista.bmp"));
+    const esito e = salva_vista(in_dir("vista.qvl"), parametri_predefiniti(), immagine_prova(2, 2, qRgb(0, 0, 0)));
+    QVERIFY(!e);
+    QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: È UNA CARTELLA").arg(QDir::toNativeSeparators(in_dir("vista.bmp"))));
+    QCOMPARE(contenuto(in_dir("vista.qvl")), file_predefinito);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"vista.bmp", "vista.qvl"}));
+    QVERIFY(QDir(in_dir("vista.bmp")).isEmpty());
 }
 
 void test_file_parametri::salvataggio_fallito_lascia_tutto_data() {

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLineEdit>
@@ -14,7 +19,9 @@
 #include <cmath>
 #include <vector>
 
+#include "files/file_parametri.h"
 #include "files/numeri.h"
+#include "files/salvataggio.h"
 #include "window/campione.h"
 
 namespace quintavelo {
@@ -310,18 +317,66 @@ void qvl_base::crea_controlli() {
 }
 
 void qvl_base::collega_controlli() {
-    // Change behaviours hang on textChanged, which also fires when the
-    // program sets the text: showing a value stores it back as read.
-    for (const auto& c : campi_coordinate) {
-        auto* e = controllo<QLineEdit>(c.nome);
-        connect(e, &QLineEdit::textChanged, this,
-                [this, campo = c.campo](const QString& t) { mot.parametri.*campo = val_testo(t.toStdString()); });
+    // Change behaviours hang on textChanged and valueChanged, which also fire
+    // when the program sets a value: showing a value stores it back as read.
+    const auto su_testo = [this](const char* nome, std::function<void(const QString&)> f) {
+        auto* e = controllo<QLineEdit>(nome);
+        comportamenti_[e] = [e, f] { f(e->text()); };
+        connect(e, &QLineEdit::textChanged, this, f);
+    };
+    const auto su_valore = [this](const char* nome, std::function<void(int)> f) {
+        auto* s = controllo<QSlider>(nome);
+        comportamenti_[s] = [s, f] { f(s->value()); };
+        connect(s, &QSlider::valueChanged, this, f);
+    };
+
+    for (const auto& c : campi_coordinate)
+        su_testo(c.nome, [this, campo = c.campo](const QString& t) { mot.parametri.*campo = val_testo(t.toStdString()); });
+    const std::pair<const char*, double insieme_parametri::*> velocita[] = {
+        {"vis_vel1", &insieme_parametri::vel1},
+        {"vis_vel2", &insieme_parametri::vel2},
+        {"vis_vel3", &insieme_parametri::vel3}};
+    for (const auto& [nome, campo] : velocita)
+        su_testo(nome, [this, campo = campo](const QString& t) { mot.parametri.*campo = val_testo(t.toStdString()); });
+
+    // A zebra slider writes its field and paints its group's swatch.
+    const char* const campioni[] = {"vis_pari", "vis_disp", "vis_ins"};
+    for (std::size_t i = 0; i < 9; ++i) {
+        su_valore(cursori[i].nome, [this, i, campo = cursori[i].campo, swatch = campioni[i / 3]](int v) {
+            insieme_parametri& p = mot.parametri;
+            p.*campo = static_cast<std::int16_t>(v);
+            const std::size_t g = i / 3 * 3;
+            controllo<campione>(swatch)->imposta_colore(
+                colore_di(p.*cursori[g].campo, p.*cursori[g + 1].campo, p.*cursori[g + 2].campo));
+        });
     }
+    su_valore("sel_perm", [this](int v) {
+        mot.parametri.perm = static_cast<std::int16_t>(v);
+        controllo<QLineEdit>("vis_perm")->setText(testo_di(std::string(perm_nome(v))));
+    });
+    su_valore("reg_sat", [this](int v) {
+        mot.parametri.sat = static_cast<std::int16_t>(v);
+        controllo<QLineEdit>("vis_sat")->setText(testo_di(num_testo(mot.parametri.sat)));
+    });
+    su_valore("reg_lum", [this](int v) {
+        mot.parametri.lum = static_cast<std::int16_t>(v);
+        controllo<QLineEdit>("vis_lum")->setText(testo_di(num_testo(mot.parametri.lum)));
+    });
+
+    static const char* const opzioni[] = {"scegli_zebra", "scegli_qbpos", "scegli_qbneg", "scegli_mulsin",
+                                          "scegli_mulcos"};
+    for (int k = 1; k <= 5; ++k) {
+        connect(controllo<QRadioButton>(opzioni[k - 1]), &QRadioButton::toggled, this, [this, k](bool scelta) {
+            if (scelta) scegli_schema(k);
+        });
+    }
+
     connect(controllo<QPushButton>("coord"), &QPushButton::clicked, this, [this] {
         Frame_coord_->show();
         Frame_multi_->hide();
         Frame_zebra_->hide();
     });
+    connect(controllo<QPushButton>("colore"), &QPushButton::clicked, this, [this] { apri_colore(); });
     connect(controllo<QPushButton>("disegna"), &QPushButton::clicked, this, [this] {
         frame_com_->hide();
         mot.disegno();
@@ -330,6 +385,113 @@ void qvl_base::collega_controlli() {
         frame_com_->hide();
         mot.agg_cols();
     });
+    connect(controllo<QPushButton>("salva"), &QPushButton::clicked, this, [this] { salva(); });
+    connect(controllo<QPushButton>("carica"), &QPushButton::clicked, this, [this] { carica(); });
+}
+
+void qvl_base::imposta_testo(const char* nome, const QString& testo) {
+    auto* e = controllo<QLineEdit>(nome);
+    if (e->text() == testo) {
+        comportamenti_.at(e)();
+    } else {
+        e->setText(testo);
+    }
+}
+
+void qvl_base::imposta_cursore(const char* nome, int valore) {
+    auto* s = controllo<QSlider>(nome);
+    s->setValue(valore);
+    // Out of range, the slider clamps; should it already stand at that end,
+    // no change fires, and the field would keep a value the slider cannot show.
+    if (s->value() != valore) comportamenti_.at(s)();
+}
+
+void qvl_base::scegli_schema(int modo) {
+    mot.parametri.modo = static_cast<std::int16_t>(modo);
+    controllo<QPushButton>("colore")->setEnabled(modo == 1 || modo == 4 || modo == 5);
+}
+
+void qvl_base::apri_colore() {
+    const insieme_parametri& p = mot.parametri;
+    if (p.modo == 1) {
+        Frame_zebra_->show();
+        Frame_multi_->hide();
+        Frame_coord_->hide();
+        for (std::size_t i = 0; i < 9; ++i) imposta_cursore(cursori[i].nome, mot.parametri.*cursori[i].campo);
+        controllo<campione>("vis_pari")->imposta_colore(colore_di(p.rp, p.vp, p.bp));
+        controllo<campione>("vis_disp")->imposta_colore(colore_di(p.rd, p.vd, p.bd));
+        controllo<campione>("vis_ins")->imposta_colore(colore_di(p.ri, p.vi, p.bi));
+    } else if (p.modo > 3) {
+        Frame_zebra_->hide();
+        Frame_multi_->show();
+        Frame_coord_->hide();
+        // each speed is read back from the text it now shows
+        imposta_testo("vis_vel1", testo_di(num_testo(p.vel1)));
+        imposta_testo("vis_vel2", testo_di(num_testo(p.vel2)));
+        imposta_testo("vis_vel3", testo_di(num_testo(p.vel3)));
+        controllo<QLineEdit>("vis_perm")->setText(testo_di(std::string(perm_nome(p.perm))));
+        controllo<QLineEdit>("vis_lum")->setText(testo_di(num_testo(controllo<QSlider>("reg_lum")->value())));
+        controllo<QLineEdit>("vis_sat")->setText(testo_di(num_testo(controllo<QSlider>("reg_sat")->value())));
+    }
+}
+
+void qvl_base::salva() {
+    const QString percorso = dialogo_(this, true);
+    if (percorso.isEmpty()) return;
+    // A failed save writes nothing and leaves the panel as it was.
+    if (const esito e = salva_vista(percorso, mot.parametri, area.immagine()); !e) {
+        messaggio_(this, e.errore);
+        return;
+    }
+    frame_com_->hide();
+}
+
+void qvl_base::carica() {
+    const QString percorso = dialogo_(this, false);
+    if (percorso.isEmpty()) return;
+    // Read into a copy: a file that cannot be loaded changes nothing at all.
+    insieme_parametri letti = mot.parametri;
+    if (const esito e = leggi_parametri(percorso, letti); !e) {
+        messaggio_(this, e.errore);
+        return;
+    }
+    frame_com_->hide();
+    mot.parametri = letti;
+    mostra_parametri();
+    static const char* const opzioni[] = {"scegli_zebra", "scegli_qbpos", "scegli_qbneg", "scegli_mulsin",
+                                          "scegli_mulcos"};
+    if (const int modo = mot.parametri.modo; modo >= 1 && modo <= 5) {
+        controllo<QRadioButton>(opzioni[modo - 1])->setChecked(true);
+        // an option already selected does not fire again
+        scegli_schema(modo);
+    }
+    mot.disegno();
+}
+
+QString qvl_base::cartella_iniziale() {
+    const QString cartella = QSettings().value(QLatin1String(chiave_cartella), QStringLiteral("c:\\quintavelo")).toString();
+    const QFileInfo info(cartella);
+    return info.isAbsolute() && info.isDir() ? cartella : QDir::homePath();
+}
+
+QString qvl_base::dialogo_file(QWidget* genitore, bool salvataggio) {
+    QFileDialog d(genitore);
+    d.setObjectName(QStringLiteral("CommonDialog1"));
+    d.setAcceptMode(salvataggio ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(salvataggio ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d.setNameFilter(QStringLiteral("files quintavelo(*.qvl)"));
+    // no default suffix: a name typed without extension is used as typed
+    d.setDirectory(cartella_iniziale());
+    d.selectFile(QString());
+    if (d.exec() != QDialog::Accepted) return {};
+    const QStringList scelti = d.selectedFiles();
+    return scelti.isEmpty() ? QString() : scelti.first();
+}
+
+void qvl_base::messaggio_errore(QWidget* genitore, const QString& testo) {
+    QMessageBox m(QMessageBox::Warning, QStringLiteral("QUINTAVELO"), testo, QMessageBox::Ok, genitore);
+    m.setFont(font_di(carattere::S10));
+    m.exec();
 }
 
 void qvl_base::ordina_tabulazione() {
@@ -355,22 +517,21 @@ void qvl_base::mostra_parametri() {
     controllo<campione>("vis_ins")->imposta_colore(colore_di(p.ri, p.vi, p.bi));
     // Each slider's change behaviour writes the value back; read the field
     // afresh for every slider.
-    for (const auto& c : cursori) controllo<QSlider>(c.nome)->setValue(mot.parametri.*c.campo);
+    for (const auto& c : cursori) imposta_cursore(c.nome, mot.parametri.*c.campo);
     controllo<QLineEdit>("vis_perm")->setText(testo_di(std::string(perm_nome(mot.parametri.perm))));
     controllo<QLineEdit>("vis_lum")->setText(testo_di(num_testo(mot.parametri.lum)));
     controllo<QLineEdit>("vis_sat")->setText(testo_di(num_testo(mot.parametri.sat)));
-    for (const auto& c : campi_coordinate)
-        controllo<QLineEdit>(c.nome)->setText(testo_di(num_testo(mot.parametri.*c.campo)));
+    for (const auto& c : campi_coordinate) imposta_testo(c.nome, testo_di(num_testo(mot.parametri.*c.campo)));
 }
 
 void qvl_base::mostra_coordinate() {
     // vis_zimm before vis_zreal: each new text stores its value back.
     const insieme_parametri& p = mot.parametri;
-    controllo<QLineEdit>("vis_ingr")->setText(testo_di(num_testo(p.ingr)));
-    controllo<QLineEdit>("vis_centrox")->setText(testo_di(num_testo(p.centrox)));
-    controllo<QLineEdit>("vis_centroy")->setText(testo_di(num_testo(p.centroy)));
-    controllo<QLineEdit>("vis_zimm")->setText(testo_di(num_testo(p.zimm)));
-    controllo<QLineEdit>("vis_zreal")->setText(testo_di(num_testo(p.zreal)));
+    imposta_testo("vis_ingr", testo_di(num_testo(p.ingr)));
+    imposta_testo("vis_centrox", testo_di(num_testo(p.centrox)));
+    imposta_testo("vis_centroy", testo_di(num_testo(p.centroy)));
+    imposta_testo("vis_zimm", testo_di(num_testo(p.zimm)));
+    imposta_testo("vis_zreal", testo_di(num_testo(p.zreal)));
 }
 
 qvl_base::posizione qvl_base::posizione_pressione(QPointF pixel) const {

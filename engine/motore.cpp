@@ -1,21 +1,47 @@
 #include "engine/motore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "engine/veloce.h"
+
 namespace quintavelo {
+
+namespace {
+
+constexpr double due52 = 4503599627370496.0;
+
+// A progress channel r * 255 to 0..255: the rounding of arrotonda, with a
+// quick path for the usual values in [0, 255].
+std::uint8_t canale_casuale(float r) {
+    const double v = r * 255.0;
+    if (v >= 0 && v < due52 / 2) return static_cast<std::uint8_t>(static_cast<int>((v + due52) - due52));
+    return static_cast<std::uint8_t>(arrotonda(v));
+}
+
+bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Everything colore_pixel reads.
+bool stessi_colori(const insieme_parametri& a, const insieme_parametri& b) {
+    return a.modo == b.modo && a.rp == b.rp && a.vp == b.vp && a.bp == b.bp && a.rd == b.rd && a.vd == b.vd &&
+           a.bd == b.bd && a.ri == b.ri && a.vi == b.vi && a.bi == b.bi && stessi_bit(a.vel1, b.vel1) &&
+           stessi_bit(a.vel2, b.vel2) && stessi_bit(a.vel3, b.vel3) && a.lum == b.lum && a.sat == b.sat &&
+           a.perm == b.perm;
+}
+
+}  // namespace
 
 int arrotonda(double v) {
     // Adding and removing 2^52 rounds to the nearest integer, halves to even,
     // in the default rounding mode, for every |v| below 2^51.
-    constexpr double due52 = 4503599627370496.0;
     if (std::isnan(v)) return 0;
     if (!(std::fabs(v) < due52 / 2)) return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
     const double r = v >= 0 ? (v + due52) - due52 : (v - due52) + due52;
     return static_cast<int>(r);
 }
 
-motore::motore(superficie& s) : sup_(s), calcolo_(calcolatore_semplice()) {}
+motore::motore(superficie& s) : sup_(s), calcolo_(calcolatore_veloce()) {}
 
 void motore::inizializza() { parametri = parametri_predefiniti(); }
 
@@ -41,14 +67,40 @@ void motore::applica_minimo() {
 
 void motore::itera() { n_iter = conta_fuga(cx, cy, parametri.zreal, parametri.zimm, zr, zi); }
 
-void motore::punto_avanzamento() {
+const motore::colonne& motore::colonne_riga() {
+    if (colonne_.pronte && colonne_.xmin == xmin && colonne_.xmax == xmax) return colonne_;
+    colonne_.xmin = xmin;
+    colonne_.xmax = xmax;
+    colonne_.xx.clear();
+    colonne_.x.clear();
+    colonne_.colonna.clear();
+    const double limite_x = xmax;
+    double x = xmin;
+    for (; x <= limite_x; x += 0.9) {
+        colonne_.xx.push_back(x);
+        colonne_.x.push_back(static_cast<float>(x));
+        colonne_.colonna.push_back(arrotonda(x));
+    }
+    colonne_.dopo = x;
+    colonne_.pronte = true;
+    return colonne_;
+}
+
+const colore* motore::tavola_colori() {
+    if (!tavola_pronta_ || !stessi_colori(parametri, chiave_tavola_)) {
+        for (std::int16_t n = 1; n <= 1025; ++n) tavola_[static_cast<std::size_t>(n)] = colore_pixel(n, parametri);
+        chiave_tavola_ = parametri;
+        tavola_pronta_ = true;
+    }
+    return tavola_.data();
+}
+
+// y is the row's yy + 5: five rows ahead, where the sweep has still to come.
+void motore::punto_avanzamento(float x, float y) {
     const float r1 = sup_.casuale();
     const float r2 = sup_.casuale();
     const float r3 = sup_.casuale();
-    const colore c{static_cast<std::uint8_t>(arrotonda(r1 * 255.0)), static_cast<std::uint8_t>(arrotonda(r2 * 255.0)),
-                   static_cast<std::uint8_t>(arrotonda(r3 * 255.0))};
-    // five rows ahead, where the sweep has still to come
-    sup_.punto(static_cast<float>(xx), static_cast<float>(yy + 5), c);
+    sup_.punto(x, y, colore{canale_casuale(r1), canale_casuale(r2), canale_casuale(r3)});
 }
 
 void motore::disegno() {
@@ -65,24 +117,27 @@ void motore::disegno() {
         cy = punto_piano(parametri.centroy, yy, xmax, parametri.ingr);
         const vista_righe vista{parametri.centrox, parametri.centroy, parametri.ingr,
                                 parametri.zreal,   parametri.zimm,    xmin, xmax};
-        const int n = campioni_riga(xmin, xmax);
+        // The samples from xmin while xx <= xmax, as the sweep forms them.
+        const colonne& col = colonne_riga();
+        const int n = static_cast<int>(col.x.size());
         conti_riga_.resize(static_cast<std::size_t>(n));
         calcolo_->conta_riga(vista, yy, limite_y, conti_riga_.data(), n);
 
         const int riga = arrotonda(yy);
         mappa.copri(xmin, xmax, riga, riga);
-        xx = xmin;
-        double ultimo = xx;
+        tavola_colori();
+        const float y = static_cast<float>(yy);
+        const float y_avanti = static_cast<float>(yy + 5);
         for (int i = 0; i < n; ++i) {
             n_iter = conti_riga_[static_cast<std::size_t>(i)];
-            mappa.scrivi(arrotonda(xx), riga, n_iter);
-            sup_.punto(static_cast<float>(xx), static_cast<float>(yy), colore_pixel(n_iter, parametri));
-            punto_avanzamento();
-            ultimo = xx;
-            xx += 0.9;
+            mappa.scrivi(col.colonna[static_cast<std::size_t>(i)], riga, n_iter);
+            const float x = col.x[static_cast<std::size_t>(i)];
+            sup_.punto(x, y, colore_di(n_iter));
+            punto_avanzamento(x, y_avanti);
         }
+        xx = col.dopo;
         // The sample members hold the row's last sample, as if iterated in place.
-        cx = punto_piano(parametri.centrox, ultimo, xmax, parametri.ingr);
+        cx = punto_piano(parametri.centrox, col.xx[static_cast<std::size_t>(n - 1)], xmax, parametri.ingr);
         itera();
 
         sup_.cedi_eventi();
@@ -102,21 +157,27 @@ void motore::agg_cols() {
     const double limite_y = ymax;
     yy = ymin;
     while (yy <= limite_y) {
-        const double limite_x = xmax;
         const int riga = arrotonda(yy);
-        xx = xmin;
-        while (xx <= limite_x) {
-            n_iter = mappa.leggi(arrotonda(xx), riga);
+        // The samples from the current xmin while xx <= the current xmax.
+        const colonne& col = colonne_riga();
+        const int n = static_cast<int>(col.x.size());
+        tavola_colori();
+        const float y = static_cast<float>(yy);
+        const float y_avanti = static_cast<float>(yy + 5);
+        for (int i = 0; i < n; ++i) {
+            n_iter = mappa.leggi(col.colonna[static_cast<std::size_t>(i)], riga);
             if (n_iter == 0) {
                 // never computed: stop here, just below this row for a pass we interrupted
+                xx = col.xx[static_cast<std::size_t>(i)];
                 sup_.bip();
                 yy -= 2;
                 return;
             }
-            sup_.punto(static_cast<float>(xx), static_cast<float>(yy), colore_pixel(n_iter, parametri));
-            punto_avanzamento();
-            xx += 0.9;
+            const float x = col.x[static_cast<std::size_t>(i)];
+            sup_.punto(x, y, colore_di(n_iter));
+            punto_avanzamento(x, y_avanti);
         }
+        xx = col.dopo;
         sup_.cedi_eventi();
         if (sup_.chiusa()) return;
         yy += 0.9;

@@ -3,6 +3,7 @@
 // render and recolour passes, as plain state of one object that the window
 // owns. The passes take no arguments; they read and write these members.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,15 +47,37 @@ public:
     // Count of (cx, cy) into n_iter, leaving zr, zi at the last iterate.
     void itera();
 
-    // Replaces the row computer (the plain one by default).
+    // Replaces the row computer (the fast one by default; null gives the
+    // plain one).
     void usa_calcolatore(std::unique_ptr<calcolatore_righe> c);
 
 private:
-    void punto_avanzamento();
+    // The samples of a row for one geometry: xx by repeated addition from
+    // xmin, as float for the surface, and the grid column of each.
+    struct colonne {
+        std::int16_t xmin = 0, xmax = 0;
+        bool pronte = false;
+        std::vector<double> xx;
+        std::vector<float> x;
+        std::vector<int> colonna;
+        double dopo = 0;  // xx after the row's last sample
+    };
+    const colonne& colonne_riga();
+    // Colours of counts 1..1025 under the current colour fields, rebuilt
+    // when one of them has changed since the last row.
+    const colore* tavola_colori();
+    colore colore_di(std::int16_t n) const {
+        return n >= 1 && n <= 1025 ? tavola_[static_cast<std::size_t>(n)] : colore_pixel(n, parametri);
+    }
+    void punto_avanzamento(float x, float y);
 
     superficie& sup_;
     std::unique_ptr<calcolatore_righe> calcolo_;
     std::vector<std::int16_t> conti_riga_;  // one row, used between computing and plotting it
+    colonne colonne_;
+    std::array<colore, 1026> tavola_{};
+    insieme_parametri chiave_tavola_;  // the colour fields the table was built for
+    bool tavola_pronta_ = false;
 };
 
 // Nearest integer, halves to even (the rounding used for sizes, indices, channels).

@@ -1,0 +1,39 @@
+#pragma once
+// The fast row computer: the same counts as the plain one, bit for bit, on
+// every core and with the CPU's vector unit, and ahead of the sweep.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/righe.h"
+
+namespace quintavelo {
+
+// A row computer on `threads` threads in all (0: every core), the calling
+// thread included. With one thread it computes each row on the caller when
+// asked; with more it also computes the rows still to come in the
+// background, for the view of the last request, and hands them back as the
+// pass reaches them. Destroying it stops and waits for that work.
+std::unique_ptr<calcolatore_righe> calcolatore_veloce(int threads = 0);
+
+// The real parts of a row's samples: cx of each xx from xmin, xx advancing
+// by repeated addition of 0.9 while xx <= xmax.
+std::vector<double> punti_riga(const vista_righe& v);
+
+// Counts of the samples cx[0..n) of the row with imaginary part cy, from
+// z0 = (zreal, zimm), on the calling thread with the vector unit in use.
+// Returns the lane-iterations executed (idle lanes included), for the
+// benchmark.
+std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti);
+
+// Vector instruction sets: those this program carries and this machine
+// runs, best first; the one in use; and, for tests and the benchmark, a way
+// to pin the choice to one of them (0 gives the machine's best again).
+std::vector<std::int64_t> insiemi_istruzioni();
+std::int64_t insieme_in_uso();
+void forza_insieme(std::int64_t insieme);
+std::string nome_insieme(std::int64_t insieme);
+
+}  // namespace quintavelo

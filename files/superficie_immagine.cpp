@@ -27,8 +27,10 @@ void superficie_immagine::imposta_coordinate(double sinistra, double alto, doubl
 
 void superficie_immagine::punto(float x, float y, colore c) {
     if (scala_x_ == 0 || scala_y_ == 0) return;
-    const double px = std::floor((x - sinistra_) * scala_x_);
-    const double py = std::floor((y - alto_) * scala_y_);
+    // The pixel is the floor of the scaled position; inside the picture
+    // (0 <= v < size, which also turns NaN away) that is the truncation.
+    const double px = (x - sinistra_) * scala_x_;
+    const double py = (y - alto_) * scala_y_;
     if (!(px >= 0 && px < immagine_.width() && py >= 0 && py < immagine_.height())) return;
     auto* riga = reinterpret_cast<QRgb*>(immagine_.scanLine(static_cast<int>(py)));
     riga[static_cast<int>(px)] = qRgb(c.r, c.g, c.b);
@@ -40,7 +42,8 @@ float superficie_immagine::casuale() {
     stato_ ^= stato_ << 25;
     stato_ ^= stato_ >> 27;
     const std::uint64_t v = stato_ * 0x2545F4914F6CDD1Dull;
-    return static_cast<float>(v >> 40) * (1.0f / 16777216.0f);
+    // 24 bits: exact in a float (through 32 bits, the quick conversion)
+    return static_cast<float>(static_cast<std::int32_t>(v >> 40)) * (1.0f / 16777216.0f);
 }
 
 void superficie_immagine::ridimensiona(int larghezza, int altezza) {

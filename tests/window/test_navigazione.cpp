@@ -149,17 +149,28 @@ void test_navigazione::pressione() {
 }
 
 void test_navigazione::pressione_sul_pannello() {
-    finestra_prova f(L, A);
-    // routed as a real press: the panel (or a control on it) takes it
-    for (QPoint punto : {QPoint(12, 100 - 12), QPoint(20, 40)}) {
+    finestra_prova f(483, 414);
+    QTest::mouseClick(f.c("scegli_qbpos"), Qt::LeftButton);  // COLORE disabled
+    const insieme_parametri prima = f.p();
+    // routed as real presses: the panels, their empty parts and every
+    // control, a disabled one too, take them
+    const QPoint punti[] = {
+        {12, 200},   // the command panel's empty border
+        {236, 320},  // the coordinate panel between two options
+        {126, 370},  // the disabled COLORE button
+        {30, 60},    // a label
+        {300, 80},   // a field
+    };
+    for (QPoint punto : punti) {
         QTest::mouseClick(f.w->windowHandle(), Qt::LeftButton, Qt::ShiftModifier, punto);
         QTest::mouseClick(f.w->windowHandle(), Qt::LeftButton, Qt::NoModifier, punto);
+        QVERIFY2(f.c("frame_com")->isVisible(), qPrintable(QString::number(punto.x())));
     }
     QCOMPARE(f.bip(), 0);
-    QVERIFY(f.c("frame_com")->isVisible());
-    QCOMPARE(f.p(), parametri_predefiniti());
-    // the frame's own border strip at the left is the window's, not the panel's
-    QTest::mouseClick(f.w->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 50));
+    QCOMPARE(f.p(), prima);
+    QVERIFY(tutta_nera(f.immagine()));
+    // below the panel lies the picture
+    QTest::mouseClick(f.w->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 405));
     QVERIFY(!f.c("frame_com")->isVisible());
 }
 

@@ -1,0 +1,264 @@
+// Render speed, in one run: the plain loop against the fast row computer on
+// one thread and on every core, counts alone and whole passes through the
+// off-screen surface, the recolour pass, the longest wait for the event
+// pump and the peak memory. Every fast run is also checked against the
+// plain counts.
+//
+//   quintavelo_bench [--ripeti N] [--solo-piccolo]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <oneapi/tbb/info.h>
+
+#include "engine/motore.h"
+#include "engine/veloce.h"
+#include "files/superficie_immagine.h"
+
+using namespace quintavelo;
+
+namespace {
+
+using orologio = std::chrono::steady_clock;
+
+double secondi(orologio::time_point a, orologio::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Best of n runs: the machine may be shared.
+double migliore(int n, const std::function<void()>& f) {
+    double b = 1e300;
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = orologio::now();
+        f();
+        b = std::min(b, secondi(t0, orologio::now()));
+    }
+    return b;
+}
+
+long picco_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+struct vista_prova {
+    const char* nome;
+    double centrox, centroy, ingr;
+};
+
+const vista_prova viste[] = {
+    {"classic", -0.5, 0, 1},
+    {"boundary", -0.743643887037151, 0.131825904205330, 1e4},
+    {"inside", -0.1, 0, 8},
+};
+
+struct geometria {
+    std::int16_t xmin, xmax, ymin, ymax;
+};
+
+geometria geometria_di(int w, int h) {
+    const auto xmax = static_cast<std::int16_t>(arrotonda(w / 2.0));
+    const auto ymax = static_cast<std::int16_t>(arrotonda(h / 2.0));
+    return {static_cast<std::int16_t>(-xmax), xmax, static_cast<std::int16_t>(-ymax), ymax};
+}
+
+// All counts of a view, row by row as a pass asks for them.
+std::vector<std::int16_t> conta_tutto(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
+    const int n = campioni_riga(v.xmin, v.xmax);
+    std::vector<std::int16_t> tutti;
+    std::vector<std::int16_t> riga(static_cast<std::size_t>(n));
+    const double limite = g.ymax;
+    for (double yy = g.ymin; yy <= limite; yy += 0.9) {
+        c.conta_riga(v, yy, limite, riga.data(), n);
+        tutti.insert(tutti.end(), riga.begin(), riga.end());
+    }
+    c.fine_passata();
+    return tutti;
+}
+
+// The one-thread fast path without the row computer around it, counting
+// the lane-iterations that the vector unit executes.
+std::uint64_t conta_kernel(const vista_righe& v, const geometria& g, std::vector<std::int16_t>& tutti) {
+    const std::vector<double> cx = punti_riga(v);
+    const int n = static_cast<int>(cx.size());
+    tutti.assign(0, 0);
+    std::vector<std::int16_t> riga(static_cast<std::size_t>(n));
+    std::uint64_t corsie = 0;
+    const double limite = g.ymax;
+    for (double yy = g.ymin; yy <= limite; yy += 0.9) {
+        corsie += conta_campioni(cx.data(), n, punto_piano(v.centroy, yy, v.xmax, v.ingr), v.zreal, v.zimm, riga.data());
+        tutti.insert(tutti.end(), riga.begin(), riga.end());
+    }
+    return corsie;
+}
+
+// The off-screen surface, timing the gaps between yields.
+class superficie_cronometrata : public superficie_immagine {
+public:
+    using superficie_immagine::superficie_immagine;
+    void unita_pixel() override {
+        superficie_immagine::unita_pixel();
+        ultimo_ = orologio::now();
+    }
+    void cedi_eventi() override {
+        const auto t = orologio::now();
+        attesa_massima = std::max(attesa_massima, secondi(ultimo_, t));
+        ultimo_ = t;
+    }
+    double attesa_massima = 0;
+
+private:
+    orologio::time_point ultimo_ = orologio::now();
+};
+
+struct passata {
+    double tempo, ricolore, attesa_massima;
+    std::vector<std::int16_t> celle;
+};
+
+// A whole render (and then a recolour) of a fresh window-sized surface.
+passata esegui_passata(int w, int h, const vista_prova& vp, std::unique_ptr<calcolatore_righe> c, int ripeti) {
+    passata p{1e300, 1e300, 0, {}};
+    for (int i = 0; i < ripeti; ++i) {
+        superficie_cronometrata s(w, h);
+        motore m(s);
+        m.inizializza();
+        m.parametri.centrox = vp.centrox;
+        m.parametri.centroy = vp.centroy;
+        m.parametri.ingr = vp.ingr;
+        if (c) m.usa_calcolatore(std::move(c));
+        else m.usa_calcolatore(calcolatore_veloce(0));
+        const auto t0 = orologio::now();
+        m.disegno();
+        const auto t1 = orologio::now();
+        m.agg_cols();
+        const auto t2 = orologio::now();
+        p.tempo = std::min(p.tempo, secondi(t0, t1));
+        p.ricolore = std::min(p.ricolore, secondi(t1, t2));
+        p.attesa_massima = std::max(p.attesa_massima, s.attesa_massima);
+        if (i == 0) {
+            const geometria g = geometria_di(w, h);
+            for (int r = g.ymin; r <= g.ymax; ++r) {
+                for (int k = g.xmin; k <= g.xmax; ++k) p.celle.push_back(m.mappa.leggi(k, r));
+            }
+        }
+    }
+    return p;
+}
+
+// Peak memory of a process that only renders and recolours the classic
+// view at 1600 x 1200 on every core: at its start, with the picture, with
+// the engine and its grid, after the passes. Measured in a child started
+// before this process has any thread.
+bool memoria_passata(long kb[4]) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return false;
+    const pid_t figlio = fork();
+    if (figlio < 0) return false;
+    if (figlio == 0) {
+        close(tubo[0]);
+        long misure[4];
+        misure[0] = picco_kb();
+        {
+            superficie_immagine s(1600, 1200);
+            misure[1] = picco_kb();
+            motore m(s);
+            misure[2] = picco_kb();
+            m.inizializza();
+            m.disegno();
+            m.agg_cols();
+            misure[3] = picco_kb();
+        }
+        const bool ok = write(tubo[1], misure, sizeof misure) == static_cast<ssize_t>(sizeof misure);
+        _exit(ok ? 0 : 1);
+    }
+    close(tubo[1]);
+    const bool ok = read(tubo[0], kb, 4 * sizeof(long)) == static_cast<ssize_t>(4 * sizeof(long));
+    close(tubo[0]);
+    int stato = 0;
+    waitpid(figlio, &stato, 0);
+    return ok && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+std::uint64_t iterazioni_semplici(const std::vector<std::int16_t>& conti) {
+    std::uint64_t n = 0;
+    for (const std::int16_t c : conti) n += static_cast<std::uint64_t>(std::min<int>(c, 1024));
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int ripeti = 3;
+    bool solo_piccolo = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--ripeti") && i + 1 < argc) ripeti = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--solo-piccolo")) solo_piccolo = true;
+    }
+    long mem[4] = {0, 0, 0, 0};
+    const bool mem_ok = memoria_passata(mem);
+
+    std::printf("vector unit: %s; threads: %d (all cores)\n", nome_insieme(insieme_in_uso()).c_str(),
+                tbb::info::default_concurrency());
+    bool tutto_esatto = true;
+    struct misura {
+        int w, h;
+    };
+    std::vector<misura> misure = {{480, 400}};
+    if (!solo_piccolo) misure.push_back({1600, 1200});
+
+    for (const misura& ms : misure) {
+        const geometria g = geometria_di(ms.w, ms.h);
+        std::printf("\n== %d x %d ==\n", ms.w, ms.h);
+        std::printf("counts only        plain s   fast 1 s   fast all s   1-thr x   all x   plain Git/s  fast1 Glane-it/s  all Glane-it/s\n");
+        std::vector<passata> semplici;
+        for (const vista_prova& vp : viste) {
+            const vista_righe v{vp.centrox, vp.centroy, vp.ingr, 0, 0, g.xmin, g.xmax};
+            std::vector<std::int16_t> attesi, avuti;
+            const double t_semplice = migliore(1, [&] { attesi = conta_tutto(*calcolatore_semplice(), v, g); });
+            std::uint64_t corsie = 0;
+            const double t_uno = migliore(ripeti, [&] { corsie = conta_kernel(v, g, avuti); });
+            tutto_esatto = tutto_esatto && avuti == attesi;
+            const auto veloce = calcolatore_veloce(0);
+            const double t_tutti = migliore(ripeti, [&] { avuti = conta_tutto(*veloce, v, g); });
+            tutto_esatto = tutto_esatto && avuti == attesi;
+            const double it = static_cast<double>(iterazioni_semplici(attesi));
+            std::printf("  %-14s %9.4f  %9.4f  %11.4f  %8.1f  %6.1f  %11.2f  %17.2f  %14.2f\n", vp.nome, t_semplice, t_uno,
+                        t_tutti, t_semplice / t_uno, t_semplice / t_tutti, it / t_semplice / 1e9,
+                        static_cast<double>(corsie) / t_uno / 1e9, static_cast<double>(corsie) / t_tutti / 1e9);
+        }
+        std::printf("whole pass         plain s   fast 1 s   fast all s   1-thr x   all x   recolour ms  worst row ms (all)\n");
+        for (const vista_prova& vp : viste) {
+            const passata ps = esegui_passata(ms.w, ms.h, vp, calcolatore_semplice(), 1);
+            passata p1{1e300, 1e300, 0, {}};
+            for (int i = 0; i < ripeti; ++i) {
+                const passata p = esegui_passata(ms.w, ms.h, vp, calcolatore_veloce(1), 1);
+                p1.tempo = std::min(p1.tempo, p.tempo);
+                tutto_esatto = tutto_esatto && p.celle == ps.celle;
+            }
+            const passata pa = esegui_passata(ms.w, ms.h, vp, nullptr, ripeti);
+            tutto_esatto = tutto_esatto && pa.celle == ps.celle;
+            std::printf("  %-14s %9.4f  %9.4f  %11.4f  %8.1f  %6.1f  %11.1f  %18.2f\n", vp.nome, ps.tempo, p1.tempo,
+                        pa.tempo, ps.tempo / p1.tempo, ps.tempo / pa.tempo, pa.ricolore * 1e3, pa.attesa_massima * 1e3);
+        }
+    }
+    if (mem_ok) {
+        std::printf("\npeak memory (getrusage) of a render and recolour at 1600 x 1200, all cores: %ld KiB =\n"
+                    "  %ld at start + %ld the picture + %ld the engine and its grid + %ld the passes\n"
+                    "  (the last: code first run, threads, rows ahead, per-column tables)\n",
+                    mem[3], mem[0], mem[1] - mem[0], mem[2] - mem[1], mem[3] - mem[2]);
+    }
+    std::printf("grid 1601 x 1201 x 2 bytes: %ld KiB; picture 1600 x 1200 x 4 bytes: %ld KiB\n", 1601L * 1201 * 2 / 1024,
+                1600L * 1200 * 4 / 1024);
+    std::printf("peak memory of this whole benchmark (its own count buffers included): %ld KiB\n", picco_kb());
+    std::printf("every fast count equal to the plain one: %s\n", tutto_esatto ? "yes" : "NO");
+    return tutto_esatto ? 0 : 1;
+}

@@ -1,5 +1,7 @@
 #include "files/salvataggio.h"
 
+#include "files/file_parametri.h"
+
 #include <QBuffer>
 #include <QDir>
 
@@ -35,8 +37,10 @@ esito salva_vista(const QString& percorso, const insieme_parametri& p, const QIm
     // encoded first, so that a picture that cannot be written stops the save before any file
     const QByteArray bmp = bmp_immagine(immagine);
     if (bmp.isEmpty()) return fallito(QString("IMPOSSIBILE SALVARE %1: IMMAGINE VUOTA").arg(nome_mostrato(percorso)));
-    if (esito e = scrivi_parametri(percorso, p); !e) return e;
-    return scrivi_atomico(percorso_bmp(percorso), bmp);
+    // The parameter file takes its place, complete and closed, before the
+    // picture does; both are written in full first, so a failure on the way
+    // leaves the old pair as it was.
+    return scrivi_atomici({{percorso, testo_parametri(p)}, {percorso_bmp(percorso), bmp}});
 }
 
 }  // namespace quintavelo

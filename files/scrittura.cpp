@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <memory>
 
 namespace quintavelo {
 
@@ -24,12 +25,23 @@ QString motivo_scrittura(const QSaveFile& f, const QString& percorso) {
 
 QString nome_mostrato(const QString& percorso) { return QDir::toNativeSeparators(percorso); }
 
-esito scrivi_atomico(const QString& percorso, const QByteArray& dati) {
-    if (percorso.isEmpty()) return fallito("IMPOSSIBILE SCRIVERE: NOME DEL FILE MANCANTE");
-    QSaveFile f(percorso);
+esito scrivi_atomico(const QString& percorso, const QByteArray& dati) { return scrivi_atomici({{percorso, dati}}); }
+
+esito scrivi_atomici(const std::vector<std::pair<QString, QByteArray>>& file) {
+    std::vector<std::unique_ptr<QSaveFile>> aperti;
+    const auto errore = [](const QSaveFile& f) {
+        return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(nome_mostrato(f.fileName()), motivo_scrittura(f, f.fileName())));
+    };
+    for (const auto& [percorso, dati] : file) {
+        if (percorso.isEmpty()) return fallito("IMPOSSIBILE SCRIVERE: NOME DEL FILE MANCANTE");
+        aperti.push_back(std::make_unique<QSaveFile>(percorso));
+        QSaveFile& f = *aperti.back();
+        // an uncommitted QSaveFile removes its temporary file when destroyed
+        if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) return errore(f);
+    }
     // commit() only renames a complete file over the old one
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size() || !f.commit())
-        return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(nome_mostrato(percorso), motivo_scrittura(f, percorso)));
+    for (auto& f : aperti)
+        if (!f->commit()) return errore(*f);
     return {};
 }
 

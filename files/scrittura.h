@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace quintavelo {
 
@@ -20,6 +22,11 @@ inline esito fallito(QString errore) { return {false, std::move(errore)}; }
 // to a temporary file beside it, which takes the file's place only once it
 // is complete. A failure leaves an existing file as it was.
 esito scrivi_atomico(const QString& percorso, const QByteArray& dati);
+
+// Several files, each whole or not at all: every one is first written in
+// full to its temporary file, and only then do they take their places, in
+// the order given. A failure while writing leaves every old file as it was.
+esito scrivi_atomici(const std::vector<std::pair<QString, QByteArray>>& file);
 
 // The path as the user would type it, for messages.
 QString nome_mostrato(const QString& percorso);

@@ -347,11 +347,16 @@ void test_file_parametri::salvataggio_scrive_entrambi_i_file() {
 // The parameter file is complete before the picture is tried; a picture that
 // cannot be written is reported by its own name and leaves no stray file.
 void test_file_parametri::immagine_non_scrivibile() {
+    // the picture's place is taken by a folder: the save fails as a whole,
+    // and the old parameter file keeps its content
     QVERIFY(QDir(dir_->path()).mkdir("vista.bmp"));
-    const esito e = salva_vista(in_dir("vista.qvl"), parametri_predefiniti(), immagine_prova(2, 2, qRgb(0, 0, 0)));
+    QVERIFY(scrivi_atomico(in_dir("vista.qvl"), "vecchio"));
+    insieme_parametri p = parametri_predefiniti();
+    p.centrox = 0.25;
+    const esito e = salva_vista(in_dir("vista.qvl"), p, immagine_prova(2, 2, qRgb(0, 0, 0)));
     QVERIFY(!e);
     QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: È UNA CARTELLA").arg(QDir::toNativeSeparators(in_dir("vista.bmp"))));
-    QCOMPARE(contenuto(in_dir("vista.qvl")), file_predefinito);
+    QCOMPARE(contenuto(in_dir("vista.qvl")), QByteArray("vecchio"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{"vista.bmp", "vista.qvl"}));
     QVERIFY(QDir(in_dir("vista.bmp")).isEmpty());

@@ -20,6 +20,7 @@
 #endif
 
 #include "engine/motore.h"
+#include "engine/veloce.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "files/salvataggio.h"
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
     }
     motore m(sup);
     m.inizializza();
-    // The row computer runs on o->threads workers once the render is parallel;
-    // the plain one gives the same counts.
+    // The same counts, bytes and picture for every number of threads.
+    m.usa_calcolatore(calcolatore_veloce(o->threads));
 
     if (!o->carica.isEmpty()) {
         if (esito e = leggi_parametri(o->carica, m.parametri); !e) {

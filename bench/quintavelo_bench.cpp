@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "engine/motore.h"
 #include "engine/veloce.h"
 #include "files/superficie_immagine.h"
+#include "window/qvl_base.h"
 
 using namespace quintavelo;
 
@@ -188,6 +190,31 @@ bool memoria_passata(long kb[4]) {
     return ok && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
 }
 
+// The window's render pass (yield, repaint and event pump once per row)
+// against the off-screen renderer's pass, classic view, same size, all cores.
+void passata_finestra(int argc, char** argv, int ripeti) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qvl_base w;
+    w.resize(1600, 1200);
+    w.show();
+    for (int i = 0; i < 20 && !w.isVisible(); ++i) QApplication::processEvents();
+    QApplication::processEvents();
+    if (w.area.larghezza_pixel() != 1600 || w.area.altezza_pixel() != 1200) {
+        std::printf("\nwindow pass: the drawing area is %d x %d, not 1600 x 1200; not measured\n",
+                    w.area.larghezza_pixel(), w.area.altezza_pixel());
+        return;
+    }
+    const double t_finestra = migliore(ripeti, [&] { w.mot.disegno(); });
+    superficie_immagine s(1600, 1200);
+    motore m(s);
+    m.inizializza();
+    const double t_fuori = migliore(ripeti, [&] { m.disegno(); });
+    std::printf("\nwindow pass (%s platform), classic 1600 x 1200, all cores: %.4f s; off-screen renderer's pass: "
+                "%.4f s; ratio %.2f\n",
+                qPrintable(QGuiApplication::platformName()), t_finestra, t_fuori, t_finestra / t_fuori);
+}
+
 std::uint64_t iterazioni_semplici(const std::vector<std::int16_t>& conti) {
     std::uint64_t n = 0;
     for (const std::int16_t c : conti) n += static_cast<std::uint64_t>(std::min<int>(c, 1024));
@@ -250,6 +277,7 @@ int main(int argc, char** argv) {
                         pa.tempo, ps.tempo / p1.tempo, ps.tempo / pa.tempo, pa.ricolore * 1e3, pa.attesa_massima * 1e3);
         }
     }
+    if (!solo_piccolo) passata_finestra(argc, argv, ripeti);
     if (mem_ok) {
         std::printf("\npeak memory (getrusage) of a render and recolour at 1600 x 1200, all cores: %ld KiB =\n"
                     "  %ld at start + %ld the picture + %ld the engine and its grid + %ld the passes\n"

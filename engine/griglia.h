@@ -18,6 +18,13 @@ public:
     }
     // Stores a count; the cell must lie inside the grid (see copri).
     void scrivi(int colonna, int riga, std::int16_t n) { celle_[indice(colonna, riga)] = n; }
+    // The cells of row riga, indexed by column, for a row whose columns
+    // col_min..col_max all lie in the grid; null otherwise. (Column 0 is
+    // always in the grid.)
+    const std::int16_t* celle_riga(int riga, int col_min, int col_max) const {
+        if (!contiene(col_min, riga) || !contiene(col_max, riga)) return nullptr;
+        return &celle_[indice(0, riga)];
+    }
     bool contiene(int colonna, int riga) const {
         return colonna >= col_min_ && colonna <= col_max_ && riga >= riga_min_ && riga <= riga_max_;
     }

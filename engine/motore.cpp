@@ -12,14 +12,6 @@ namespace {
 
 constexpr double due52 = 4503599627370496.0;
 
-// A progress channel r * 255 to 0..255: the rounding of arrotonda, with a
-// quick path for the usual values in [0, 255].
-std::uint8_t canale_casuale(float r) {
-    const double v = r * 255.0;
-    if (v >= 0 && v < due52 / 2) return static_cast<std::uint8_t>(static_cast<int>((v + due52) - due52));
-    return static_cast<std::uint8_t>(arrotonda(v));
-}
-
 bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Everything colore_pixel reads.
@@ -95,14 +87,6 @@ const colore* motore::tavola_colori() {
     return tavola_.data();
 }
 
-// y is the row's yy + 5: five rows ahead, where the sweep has still to come.
-void motore::punto_avanzamento(float x, float y) {
-    const float r1 = sup_.casuale();
-    const float r2 = sup_.casuale();
-    const float r3 = sup_.casuale();
-    sup_.punto(x, y, colore{canale_casuale(r1), canale_casuale(r2), canale_casuale(r3)});
-}
-
 void motore::disegno() {
     if (sup_.chiusa()) return;
     imposta_scala();
@@ -126,15 +110,14 @@ void motore::disegno() {
         const int riga = arrotonda(yy);
         mappa.copri(xmin, xmax, riga, riga);
         tavola_colori();
-        const float y = static_cast<float>(yy);
-        const float y_avanti = static_cast<float>(yy + 5);
+        colori_riga_.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            n_iter = conti_riga_[static_cast<std::size_t>(i)];
-            mappa.scrivi(col.colonna[static_cast<std::size_t>(i)], riga, n_iter);
-            const float x = col.x[static_cast<std::size_t>(i)];
-            sup_.punto(x, y, colore_di(n_iter));
-            punto_avanzamento(x, y_avanti);
+            const std::size_t k = static_cast<std::size_t>(i);
+            mappa.scrivi(col.colonna[k], riga, conti_riga_[k]);
+            colori_riga_[k] = colore_di(conti_riga_[k]);
         }
+        // each sample, then its progress pixel five units above, in the sweep's order
+        sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), static_cast<float>(yy + 5), colori_riga_.data());
         xx = col.dopo;
         // The sample members hold the row's last sample, as if iterated in place.
         cx = punto_piano(parametri.centrox, col.xx[static_cast<std::size_t>(n - 1)], xmax, parametri.ingr);
@@ -160,22 +143,33 @@ void motore::agg_cols() {
         const int riga = arrotonda(yy);
         // The samples from the current xmin while xx <= the current xmax.
         const colonne& col = colonne_riga();
-        const int n = static_cast<int>(col.x.size());
+        const int n_campioni = static_cast<int>(col.x.size());
         tavola_colori();
-        const float y = static_cast<float>(yy);
-        const float y_avanti = static_cast<float>(yy + 5);
-        for (int i = 0; i < n; ++i) {
-            n_iter = mappa.leggi(col.colonna[static_cast<std::size_t>(i)], riga);
-            if (n_iter == 0) {
-                // never computed: stop here, just below this row for a pass we interrupted
-                xx = col.xx[static_cast<std::size_t>(i)];
-                sup_.bip();
-                yy -= 2;
-                return;
+        colori_riga_.resize(static_cast<std::size_t>(n_campioni));
+        int fino = 0;  // samples before the first never-computed cell
+        std::int16_t conto = 0;
+        if (const std::int16_t* celle = mappa.celle_riga(riga, xmin, xmax)) {
+            for (; fino < n_campioni; ++fino) {
+                conto = celle[col.colonna[static_cast<std::size_t>(fino)]];
+                if (conto == 0) break;
+                colori_riga_[static_cast<std::size_t>(fino)] = colore_di(conto);
             }
-            const float x = col.x[static_cast<std::size_t>(i)];
-            sup_.punto(x, y, colore_di(n_iter));
-            punto_avanzamento(x, y_avanti);
+        } else {
+            // partly outside the grid: outside is never computed
+            for (; fino < n_campioni; ++fino) {
+                conto = mappa.leggi(col.colonna[static_cast<std::size_t>(fino)], riga);
+                if (conto == 0) break;
+                colori_riga_[static_cast<std::size_t>(fino)] = colore_di(conto);
+            }
+        }
+        n_iter = conto;
+        sup_.riga_campioni(col.x.data(), fino, static_cast<float>(yy), static_cast<float>(yy + 5), colori_riga_.data());
+        if (fino < n_campioni) {
+            // never computed: stop here, just below this row for a pass we interrupted
+            xx = col.xx[static_cast<std::size_t>(fino)];
+            sup_.bip();
+            yy -= 2;
+            return;
         }
         xx = col.dopo;
         sup_.cedi_eventi();

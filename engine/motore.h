@@ -69,11 +69,11 @@ private:
     colore colore_di(std::int16_t n) const {
         return n >= 1 && n <= 1025 ? tavola_[static_cast<std::size_t>(n)] : colore_pixel(n, parametri);
     }
-    void punto_avanzamento(float x, float y);
 
     superficie& sup_;
     std::unique_ptr<calcolatore_righe> calcolo_;
     std::vector<std::int16_t> conti_riga_;  // one row, used between computing and plotting it
+    std::vector<colore> colori_riga_;
     colonne colonne_;
     std::array<colore, 1026> tavola_{};
     insieme_parametri chiave_tavola_;  // the colour fields the table was built for

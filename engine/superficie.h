@@ -2,6 +2,8 @@
 // The drawing surface the passes draw through. The window provides it on
 // its client area; tests and the command-line renderer provide others.
 
+#include <cstdint>
+
 #include "engine/colore.h"
 
 namespace quintavelo {
@@ -26,9 +28,29 @@ public:
     virtual void bip() = 0;
     // Uniform in [0, 1).
     virtual float casuale() = 0;
+    // One row of a pass: for each sample i in turn, punto(x[i], y, colori[i])
+    // and then its progress pixel, punto(x[i], y_avanti, colore_avanzamento
+    // of three successive casuale values). This default does exactly that;
+    // a surface may do the same work faster, with the same pixels and the
+    // same random values in the same order.
+    virtual void riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori);
     // True once the window behind the surface has gone: a running pass
     // then stops at once and draws nothing more.
     virtual bool chiusa() const { return false; }
 };
+
+// A progress channel: r * 255 to the nearest integer, halves to even.
+inline std::uint8_t canale_avanzamento(float r) {
+    const double v = r * 255.0;
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    // adding and removing 2^52 rounds halves to even in the default mode
+    constexpr double due52 = 4503599627370496.0;
+    return static_cast<std::uint8_t>((v + due52) - due52);
+}
+
+inline colore colore_avanzamento(float r1, float r2, float r3) {
+    return {canale_avanzamento(r1), canale_avanzamento(r2), canale_avanzamento(r3)};
+}
 
 }  // namespace quintavelo

@@ -36,14 +36,34 @@ void superficie_immagine::punto(float x, float y, colore c) {
     riga[static_cast<int>(px)] = qRgb(c.r, c.g, c.b);
 }
 
-float superficie_immagine::casuale() {
-    // xorshift64*: the top 24 bits give a float uniform in [0, 1)
-    stato_ ^= stato_ >> 12;
-    stato_ ^= stato_ << 25;
-    stato_ ^= stato_ >> 27;
-    const std::uint64_t v = stato_ * 0x2545F4914F6CDD1Dull;
-    // 24 bits: exact in a float (through 32 bits, the quick conversion)
-    return static_cast<float>(static_cast<std::int32_t>(v >> 40)) * (1.0f / 16777216.0f);
+QRgb* superficie_immagine::riga_di(float y) {
+    const double py = (y - alto_) * scala_y_;
+    if (!(py >= 0 && py < immagine_.height())) return nullptr;
+    return reinterpret_cast<QRgb*>(immagine_.scanLine(static_cast<int>(py)));
+}
+
+void superficie_immagine::riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) {
+    QRgb* const riga = scala_y_ != 0 ? riga_di(y) : nullptr;
+    QRgb* const avanti = scala_y_ != 0 ? riga_di(y_avanti) : nullptr;
+    const int w = immagine_.width();
+    for (int i = 0; i < n; ++i) {
+        // the mapping of punto: inside the picture the floor is the truncation
+        const double px = (x[i] - sinistra_) * scala_x_;
+        if (!(scala_x_ != 0 && px >= 0 && px < w)) {
+            stato_ += 3 * passo_;  // three values nobody sees
+            continue;
+        }
+        const int c = static_cast<int>(px);
+        if (riga) riga[c] = qRgb(colori[i].r, colori[i].g, colori[i].b);
+        if (avanti) {
+            const std::uint32_t k1 = prossimo_24();
+            const std::uint32_t k2 = prossimo_24();
+            const std::uint32_t k3 = prossimo_24();
+            avanti[c] = qRgb(canale_24(k1), canale_24(k2), canale_24(k3));
+        } else {
+            stato_ += 3 * passo_;
+        }
+    }
 }
 
 void superficie_immagine::ridimensiona(int larghezza, int altezza) {

@@ -25,7 +25,10 @@ public:
     void cedi_eventi() override {}
     void bip() override {}
     // A fixed-seed generator: the same pass gives the same picture.
-    float casuale() override;
+    float casuale() final { return prossimo(); }
+    // The same pixels and random values as punto and casuale sample by
+    // sample, without a call for each.
+    void riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) override;
 
     // The persistent picture (RGB32): everything punto drew.
     const QImage& immagine() const { return immagine_; }
@@ -38,14 +41,38 @@ public:
     QPointF in_coordinate(QPointF pixel) const;
     bool in_pixel() const { return in_pixel_; }
 
+    // The progress channel of the value k / 2^24 (k below 2^24): k * 255 / 2^24
+    // to the nearest integer, halves to even, in integers; the same as
+    // canale_avanzamento of that value.
+    static std::uint8_t canale_24(std::uint32_t k) {
+        const std::uint32_t t = k * 255u;  // below 2^32 - 2^24: the sum below cannot overflow
+        // adding just under a half, plus one when the quotient is odd, breaks ties to even
+        return static_cast<std::uint8_t>((t + 0x7FFFFFu + ((t >> 24) & 1u)) >> 24);
+    }
+
 protected:
     QImage immagine_;
 
 private:
+    static constexpr std::uint64_t passo_ = 0x9E3779B97F4A7C15ull;
+    // splitmix64 of a counter: each value depends on the counter alone, so
+    // values can be skipped by moving the counter on
+    std::uint32_t prossimo_24() {
+        std::uint64_t z = (stato_ += passo_);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<std::uint32_t>(z >> 40);
+    }
+    // 24 bits: exact in a float, uniform in [0, 1)
+    float prossimo() { return static_cast<float>(static_cast<std::int32_t>(prossimo_24())) * (1.0f / 16777216.0f); }
+    // The picture row at user y, or null outside the picture.
+    QRgb* riga_di(float y);
+
     bool in_pixel_ = true;
     double sinistra_ = 0, alto_ = 0;
     double scala_x_ = 1, scala_y_ = 1;  // device pixels per unit, signed
-    std::uint64_t stato_ = 0x9E3779B97F4A7C15ull;
+    std::uint64_t stato_ = 0;
 };
 
 }  // namespace quintavelo

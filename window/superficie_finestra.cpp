@@ -29,6 +29,17 @@ void superficie_finestra::imposta_coordinate(double sinistra, double alto, doubl
 
 void superficie_finestra::punto(float x, float y, colore c) {
     superficie_immagine::punto(x, y, c);
+    segna_riga(y);
+}
+
+void superficie_finestra::riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) {
+    superficie_immagine::riga_campioni(x, n, y, y_avanti, colori);
+    if (n == 0) return;
+    segna_riga(y);
+    segna_riga(y_avanti);
+}
+
+void superficie_finestra::segna_riga(float y) {
     // A row either side covers the rounding of this estimate.
     const double r = riga_0_ + y * riga_per_unita_;
     if (!std::isfinite(r)) return;

@@ -18,6 +18,7 @@ public:
     void unita_pixel() override;
     void imposta_coordinate(double sinistra, double alto, double destra, double basso) override;
     void punto(float x, float y, colore c) override;
+    void riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) override;
     void cedi_eventi() override;
     void bip() override;
     bool chiusa() const override { return chiusa_; }
@@ -29,6 +30,8 @@ public:
 
 private:
     void misura_righe();
+    // Marks the device rows around user y as drawn since the last yield.
+    void segna_riga(float y);
 
     QWidget& finestra_;
     bool chiusa_ = false;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages the build and the tests need, if any is missing
+# (the DejaVu fonts stand in for the faces the window names).
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libtbb-dev libhwy-dev libbenchmark-dev locales)
+packages=(build-essential cmake ninja-build qt6-base-dev libtbb-dev libhwy-dev libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra)
 
 missing=()
 for p in "${packages[@]}"; do

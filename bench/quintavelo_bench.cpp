@@ -62,16 +62,6 @@ const vista_prova viste[] = {
     {"inside", -0.1, 0, 8},
 };
 
-struct geometria {
-    std::int16_t xmin, xmax, ymin, ymax;
-};
-
-geometria geometria_di(int w, int h) {
-    const auto xmax = static_cast<std::int16_t>(arrotonda(w / 2.0));
-    const auto ymax = static_cast<std::int16_t>(arrotonda(h / 2.0));
-    return {static_cast<std::int16_t>(-xmax), xmax, static_cast<std::int16_t>(-ymax), ymax};
-}
-
 // All counts of a view, row by row as a pass asks for them.
 std::vector<std::int16_t> conta_tutto(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
     const int n = campioni_riga(v.xmin, v.xmax);
@@ -147,7 +137,7 @@ passata esegui_passata(int w, int h, const vista_prova& vp, std::unique_ptr<calc
         p.ricolore = std::min(p.ricolore, secondi(t1, t2));
         p.attesa_massima = std::max(p.attesa_massima, s.attesa_massima);
         if (i == 0) {
-            const geometria g = geometria_di(w, h);
+            const geometria g = geometria_area(w, h);
             for (int r = g.ymin; r <= g.ymax; ++r) {
                 for (int k = g.xmin; k <= g.xmax; ++k) p.celle.push_back(m.mappa.leggi(k, r));
             }
@@ -243,7 +233,7 @@ int main(int argc, char** argv) {
     if (!solo_piccolo) misure.push_back({1600, 1200});
 
     for (const misura& ms : misure) {
-        const geometria g = geometria_di(ms.w, ms.h);
+        const geometria g = geometria_area(ms.w, ms.h);
         std::printf("\n== %d x %d ==\n", ms.w, ms.h);
         std::printf("counts only        plain s   fast 1 s   fast all s   1-thr x   all x   plain Git/s  fast1 Glane-it/s  all Glane-it/s\n");
         std::vector<passata> semplici;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/motore.h"
+#include "engine/arrotonda.h"
 
 namespace quintavelo {
 

@@ -10,8 +10,6 @@ namespace quintavelo {
 
 namespace {
 
-constexpr double due52 = 4503599627370496.0;
-
 bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Everything colore_pixel reads.
@@ -24,15 +22,6 @@ bool stessi_colori(const insieme_parametri& a, const insieme_parametri& b) {
 
 }  // namespace
 
-int arrotonda(double v) {
-    // Adding and removing 2^52 rounds to the nearest integer, halves to even,
-    // in the default rounding mode, for every |v| below 2^51.
-    if (std::isnan(v)) return 0;
-    if (!(std::fabs(v) < due52 / 2)) return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-    const double r = v >= 0 ? (v + due52) - due52 : (v - due52) + due52;
-    return static_cast<int>(r);
-}
-
 motore::motore(superficie& s) : sup_(s), calcolo_(calcolatore_veloce()) {}
 
 void motore::inizializza() { parametri = parametri_predefiniti(); }
@@ -43,13 +32,11 @@ void motore::usa_calcolatore(std::unique_ptr<calcolatore_righe> c) {
 
 void motore::imposta_scala() {
     sup_.unita_pixel();
-    // Half sizes are 16-bit; no real screen comes near the limit.
-    const int h = std::clamp(sup_.altezza_pixel(), 0, 65534);
-    ymax = static_cast<std::int16_t>(arrotonda(h / 2.0));
-    ymin = static_cast<std::int16_t>(-ymax);
-    const int w = std::clamp(sup_.larghezza_pixel(), 0, 65534);
-    xmax = static_cast<std::int16_t>(arrotonda(w / 2.0));
-    xmin = static_cast<std::int16_t>(-xmax);
+    const geometria g = geometria_area(sup_.larghezza_pixel(), sup_.altezza_pixel());
+    ymax = g.ymax;
+    ymin = g.ymin;
+    xmax = g.xmax;
+    xmin = g.xmin;
     sup_.imposta_coordinate(xmin, ymax, xmax, ymin);
 }
 

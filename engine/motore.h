@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/arrotonda.h"
 #include "engine/colore.h"
 #include "engine/griglia.h"
 #include "engine/parametri.h"
@@ -80,7 +81,5 @@ private:
     bool tavola_pronta_ = false;
 };
 
-// Nearest integer, halves to even (the rounding used for sizes, indices, channels).
-int arrotonda(double v);
 
 }  // namespace quintavelo

@@ -1,7 +1,10 @@
 #include "engine/righe.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+
+#include "engine/arrotonda.h"
 
 namespace quintavelo {
 
@@ -40,6 +43,17 @@ std::int16_t conta_fuga(double cx, double cy, double zreal, double zimm, double&
         if (zr * zr + zi * zi > 4.0) return n;
     }
     return 1025;
+}
+
+geometria geometria_area(int larghezza, int altezza) {
+    // no real screen comes near the 16-bit limit
+    const auto meta = [](int lato) { return static_cast<std::int16_t>(arrotonda(std::clamp(lato, 0, 65534) / 2.0)); };
+    geometria g;
+    g.xmax = meta(larghezza);
+    g.xmin = static_cast<std::int16_t>(-g.xmax);
+    g.ymax = meta(altezza);
+    g.ymin = static_cast<std::int16_t>(-g.ymax);
+    return g;
 }
 
 int campioni_riga(std::int16_t xmin, std::int16_t xmax) {

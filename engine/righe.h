@@ -16,6 +16,13 @@ struct vista_righe {
     std::int16_t xmin = 0, xmax = 0;
 };
 
+// The geometry of a drawing area: half sizes W / 2 and H / 2 rounded to the
+// nearest integer, halves to even (16-bit: sizes are taken up to 65534).
+struct geometria {
+    std::int16_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+geometria geometria_area(int larghezza, int altezza);
+
 // Same inputs, bit for bit (so that a row computed earlier may be reused).
 bool stessa_vista(const vista_righe& a, const vista_righe& b);
 

@@ -22,16 +22,6 @@ const int numeri_threads[] = {1, 2, 3, 0};
 
 std::string nome_threads(int t) { return t == 0 ? std::string("all threads") : std::to_string(t) + " thread(s)"; }
 
-struct geometria {
-    std::int16_t xmin, xmax, ymin, ymax;
-};
-
-geometria geometria_di(int larghezza, int altezza) {
-    const auto xmax = static_cast<std::int16_t>(arrotonda(larghezza / 2.0));
-    const auto ymax = static_cast<std::int16_t>(arrotonda(altezza / 2.0));
-    return {static_cast<std::int16_t>(-xmax), xmax, static_cast<std::int16_t>(-ymax), ymax};
-}
-
 // Every row of a view, swept as a pass sweeps it, one row after the other.
 std::vector<std::int16_t> conti_vista(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
     const int n = campioni_riga(v.xmin, v.xmax);
@@ -200,7 +190,7 @@ void test_esattezza::viste() {
     QFETCH(double, zimm);
     QFETCH(int, larghezza);
     QFETCH(int, altezza);
-    const geometria g = geometria_di(larghezza, altezza);
+    const geometria g = geometria_area(larghezza, altezza);
     const vista_righe v{centrox, centroy, ingr, zreal, zimm, g.xmin, g.xmax};
     const std::vector<std::int16_t> attesi = conti_vista(*calcolatore_semplice(), v, g);
 
@@ -254,7 +244,7 @@ void test_esattezza::punti_singolari() {
 // Each request differs from the one before: the work ahead starts again
 // every time and never hands back a row of the other view.
 void test_esattezza::viste_alternate() {
-    const geometria g = geometria_di(90, 70);
+    const geometria g = geometria_area(90, 70);
     const vista_righe a{-0.5, 0, 1, 0, 0, g.xmin, g.xmax};
     vista_righe b = a;
     b.centroy = std::nextafter(0.0, 1.0);  // one bit apart
@@ -308,7 +298,7 @@ void test_esattezza::passate() {
 // and waits for them, without hanging.
 void test_esattezza::distrutto_durante_il_lavoro() {
     for (const int t : numeri_threads) {
-        const geometria g = geometria_di(1600, 1200);
+        const geometria g = geometria_area(1600, 1200);
         const vista_righe v{-0.1, 0, 8, 0, 0, g.xmin, g.xmax};  // nearly every sample costs all its steps
         const int n = campioni_riga(g.xmin, g.xmax);
         std::vector<std::int16_t> riga(static_cast<std::size_t>(n));

@@ -162,7 +162,10 @@ private:
 }  // namespace
 
 std::unique_ptr<calcolatore_righe> calcolatore_veloce(int threads) {
-    if (threads <= 0) threads = tbb::info::default_concurrency();
+    // No more threads than the cores this process may run on (its affinity
+    // mask): more would only wait, and the thread library would warn.
+    const int core = tbb::info::default_concurrency();
+    if (threads <= 0 || threads > core) threads = core;
     return std::make_unique<veloce>(std::max(threads, 1));
 }
 

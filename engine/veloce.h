@@ -11,7 +11,8 @@
 
 namespace quintavelo {
 
-// A row computer on `threads` threads in all (0: every core), the calling
+// A row computer on `threads` threads in all (0, or more than the cores the
+// process may use: every such core), the calling
 // thread included. With one thread it computes each row on the caller when
 // asked; with more it also computes the rows still to come in the
 // background, for the view of the last request, and hands them back as the

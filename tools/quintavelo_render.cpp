@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
@@ -53,7 +52,7 @@ constexpr int lato_massimo = 65534;  // the engine's half sizes are 16-bit
 struct opzioni {
     int larghezza = 480, altezza = 400;
     QString carica, salva, conti;
-    int threads = 0;
+    int threads = 0;  // 0: every core this process may use
 };
 
 void errore(const QString& messaggio) { std::fprintf(stderr, "%s\n", messaggio.toLocal8Bit().constData()); }
@@ -66,8 +65,6 @@ bool intero(std::string_view t, int& v) {
 // nullopt after a usage error (already reported) or --help (exit 0 in *aiuto).
 std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
     opzioni o;
-    const unsigned core = std::thread::hardware_concurrency();
-    o.threads = core > 0 ? static_cast<int>(core) : 1;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {

@@ -62,20 +62,6 @@ const vista_prova viste[] = {
     {"inside", -0.1, 0, 8},
 };
 
-// All counts of a view, row by row as a pass asks for them.
-std::vector<std::int16_t> conta_tutto(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
-    const int n = campioni_riga(v.xmin, v.xmax);
-    std::vector<std::int16_t> tutti;
-    std::vector<std::int16_t> riga(static_cast<std::size_t>(n));
-    const double limite = g.ymax;
-    for (double yy = g.ymin; yy <= limite; yy += 0.9) {
-        c.conta_riga(v, yy, limite, riga.data(), n);
-        tutti.insert(tutti.end(), riga.begin(), riga.end());
-    }
-    c.fine_passata();
-    return tutti;
-}
-
 // The one-thread fast path without the row computer around it, counting
 // the lane-iterations that the vector unit executes.
 std::uint64_t conta_kernel(const vista_righe& v, const geometria& g, std::vector<std::int16_t>& tutti) {
@@ -240,12 +226,12 @@ int main(int argc, char** argv) {
         for (const vista_prova& vp : viste) {
             const vista_righe v{vp.centrox, vp.centroy, vp.ingr, 0, 0, g.xmin, g.xmax};
             std::vector<std::int16_t> attesi, avuti;
-            const double t_semplice = migliore(1, [&] { attesi = conta_tutto(*calcolatore_semplice(), v, g); });
+            const double t_semplice = migliore(1, [&] { attesi = conta_area(*calcolatore_semplice(), v, g); });
             std::uint64_t corsie = 0;
             const double t_uno = migliore(ripeti, [&] { corsie = conta_kernel(v, g, avuti); });
             tutto_esatto = tutto_esatto && avuti == attesi;
             const auto veloce = calcolatore_veloce(0);
-            const double t_tutti = migliore(ripeti, [&] { avuti = conta_tutto(*veloce, v, g); });
+            const double t_tutti = migliore(ripeti, [&] { avuti = conta_area(*veloce, v, g); });
             tutto_esatto = tutto_esatto && avuti == attesi;
             const double it = static_cast<double>(iterazioni_semplici(attesi));
             std::printf("  %-14s %9.4f  %9.4f  %11.4f  %8.1f  %6.1f  %11.2f  %17.2f  %14.2f\n", vp.nome, t_semplice, t_uno,

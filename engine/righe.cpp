@@ -63,6 +63,18 @@ int campioni_riga(std::int16_t xmin, std::int16_t xmax) {
     return n;
 }
 
+std::vector<std::int16_t> conta_area(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
+    const int n = campioni_riga(v.xmin, v.xmax);
+    std::vector<std::int16_t> tutti, riga(static_cast<std::size_t>(n));
+    const double limite = g.ymax;
+    for (double yy = g.ymin; yy <= limite; yy += 0.9) {
+        c.conta_riga(v, yy, limite, riga.data(), n);
+        tutti.insert(tutti.end(), riga.begin(), riga.end());
+    }
+    c.fine_passata();
+    return tutti;
+}
+
 std::unique_ptr<calcolatore_righe> calcolatore_semplice() { return std::make_unique<semplice>(); }
 
 }  // namespace quintavelo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quintavelo {
 
@@ -50,6 +51,10 @@ public:
     // The pass that asked has ended; work ahead for it may stop.
     virtual void fine_passata() {}
 };
+
+// Every count of an area under v, row by row as a render asks for them
+// (rows from ymin by repeated addition of 0.9), then the end of the pass.
+std::vector<std::int16_t> conta_area(calcolatore_righe& c, const vista_righe& v, const geometria& g);
 
 // The plain one: each sample iterated in turn, on the calling thread.
 std::unique_ptr<calcolatore_righe> calcolatore_semplice();

@@ -22,19 +22,6 @@ const int numeri_threads[] = {1, 2, 3, 0};
 
 std::string nome_threads(int t) { return t == 0 ? std::string("all threads") : std::to_string(t) + " thread(s)"; }
 
-// Every row of a view, swept as a pass sweeps it, one row after the other.
-std::vector<std::int16_t> conti_vista(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
-    const int n = campioni_riga(v.xmin, v.xmax);
-    std::vector<std::int16_t> tutti, riga(static_cast<std::size_t>(n));
-    const double limite = g.ymax;
-    for (double yy = g.ymin; yy <= limite; yy += 0.9) {
-        c.conta_riga(v, yy, limite, riga.data(), n);
-        tutti.insert(tutti.end(), riga.begin(), riga.end());
-    }
-    c.fine_passata();
-    return tutti;
-}
-
 // Empty when equal, else where and how the two differ.
 QString differenza(const std::vector<std::int16_t>& attesi, const std::vector<std::int16_t>& avuti) {
     if (attesi.size() != avuti.size())
@@ -192,7 +179,7 @@ void test_esattezza::viste() {
     QFETCH(int, altezza);
     const geometria g = geometria_area(larghezza, altezza);
     const vista_righe v{centrox, centroy, ingr, zreal, zimm, g.xmin, g.xmax};
-    const std::vector<std::int16_t> attesi = conti_vista(*calcolatore_semplice(), v, g);
+    const std::vector<std::int16_t> attesi = conta_area(*calcolatore_semplice(), v, g);
 
     const std::vector<std::int64_t> insiemi = insiemi_istruzioni();
     QVERIFY(!insiemi.empty());
@@ -200,7 +187,7 @@ void test_esattezza::viste() {
         const insieme_forzato forzato(insieme);
         QCOMPARE(insieme_in_uso(), insieme);
         for (const int t : numeri_threads) {
-            const QString d = differenza(attesi, conti_vista(*calcolatore_veloce(t), v, g));
+            const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
             QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_insieme(insieme) + ", " + nome_threads(t) +
                                                                     ": ") + d));
         }

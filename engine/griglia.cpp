@@ -10,8 +10,13 @@ griglia::griglia()
 
 void griglia::copri(int col_min, int col_max, int riga_min, int riga_max) {
     if (col_min >= col_min_ && col_max <= col_max_ && riga_min >= riga_min_ && riga_max <= riga_max_) return;
-    const int nc_min = std::min(col_min, col_min_), nc_max = std::max(col_max, col_max_);
-    const int nr_min = std::min(riga_min, riga_min_), nr_max = std::max(riga_max, riga_max_);
+    // Each side that must grow grows by at least half the grid's extent, so a
+    // run of small requests (one row at a time) costs linear time overall.
+    const int larg = col_max_ - col_min_ + 1, alt = riga_max_ - riga_min_ + 1;
+    const int nc_min = col_min < col_min_ ? std::min(col_min, col_min_ - larg / 2) : col_min_;
+    const int nc_max = col_max > col_max_ ? std::max(col_max, col_max_ + larg / 2) : col_max_;
+    const int nr_min = riga_min < riga_min_ ? std::min(riga_min, riga_min_ - alt / 2) : riga_min_;
+    const int nr_max = riga_max > riga_max_ ? std::max(riga_max, riga_max_ + alt / 2) : riga_max_;
     const std::size_t nlarg = static_cast<std::size_t>(nc_max - nc_min + 1);
     std::vector<std::int16_t> nuove(nlarg * static_cast<std::size_t>(nr_max - nr_min + 1), 0);
     for (int r = riga_min_; r <= riga_max_; ++r) {

@@ -77,6 +77,9 @@ const colore* motore::tavola_colori() {
 void motore::disegno() {
     if (sup_.chiusa()) return;
     imposta_scala();
+    // The grid covers the whole area once, before the first row (and the two
+    // rows below it that a pass resumed after a stopped recolour may reach).
+    if (xmax != 0) mappa.copri(xmin, xmax, ymin - 2, ymax);
     const double limite_y = ymax;  // fixed for this run of the row loop
     yy = ymin;
     while (yy <= limite_y) {

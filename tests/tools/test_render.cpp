@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,31 +11,13 @@
 #include "files/numeri.h"
 #include "files/salvataggio.h"
 #include "files/superficie_immagine.h"
+#include "render_prova.h"
 
 using namespace quintavelo;
+using prova::contenuto;
+using prova::esecuzione;
 
 namespace {
-
-struct esecuzione {
-    int stato = -1;
-    QByteArray out, err;
-};
-
-esecuzione esegui(const QStringList& argomenti) {
-    QProcess p;
-    p.start(QUINTAVELO_RENDER, argomenti);
-    esecuzione e;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return e;
-    e.stato = p.exitCode();
-    e.out = p.readAllStandardOutput();
-    e.err = p.readAllStandardError();
-    return e;
-}
-
-QByteArray contenuto(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // The count grid text the renderer should write, from the engine's own grid.
 QByteArray conti_attesi(const motore& m) {
@@ -107,7 +88,7 @@ void test_render::uso_errato_data() {
 
 void test_render::uso_errato() {
     QFETCH(QString, argomenti);
-    const esecuzione e = esegui(argomenti.arg(dir_->path()).split(' '));
+    const esecuzione e = prova::esegui_render(argomenti.arg(dir_->path()).split(' '));
     QCOMPARE(e.stato, 1);
     QCOMPARE(e.err.count('\n'), 1);
     QVERIFY(e.err.endsWith('\n'));
@@ -133,14 +114,14 @@ void test_render::file_parametri_illeggibile() {
         f.write(testo);
     }
     const QStringList prima = file_in_dir();
-    const esecuzione e = esegui({"--size", "8x8", "--load", carica, "--save", in_dir("v.qvl"), "--counts", in_dir("c.txt")});
+    const esecuzione e = prova::esegui_render({"--size", "8x8", "--load", carica, "--save", in_dir("v.qvl"), "--counts", in_dir("c.txt")});
     QCOMPARE(e.stato, 2);
     QCOMPARE(QString::fromLocal8Bit(e.err), QString("IMPOSSIBILE LEGGERE %1: %2\n").arg(carica, problema));
     QCOMPARE(file_in_dir(), prima);
 }
 
 void test_render::vista_predefinita_salvata() {
-    const esecuzione e = esegui({"--save", in_dir("vista.qvl")});
+    const esecuzione e = prova::esegui_render({"--save", in_dir("vista.qvl")});
     QCOMPARE(e.stato, 0);
     QCOMPARE(e.err, QByteArray());  // stderr is not a terminal: no progress
     QCOMPARE(contenuto(in_dir("vista.qvl")), testo_parametri(parametri_predefiniti()));
@@ -153,7 +134,7 @@ void test_render::vista_predefinita_salvata() {
 void test_render::vista_caricata_come_nella_finestra() {
     const QString carica = in_dir("caricata.qvl");
     QVERIFY(scrivi_parametri(carica, vista_caricata()));
-    const esecuzione e = esegui({"--size", "64x48", "--threads", "3", "--load", carica, "--save", in_dir("copia.qvl"),
+    const esecuzione e = prova::esegui_render({"--size", "64x48", "--threads", "3", "--load", carica, "--save", in_dir("copia.qvl"),
                                  "--counts", in_dir("conti.txt")});
     QCOMPARE(e.stato, 0);
     QCOMPARE(contenuto(in_dir("copia.qvl")), contenuto(carica));
@@ -172,7 +153,7 @@ void test_render::vista_caricata_come_nella_finestra() {
 void test_render::griglia_dei_conti() {
     // 9 x 5 pixels: xmax 4 (4.5 rounds to even), ymax 2 (2.5 too); samples
     // from -4 by 0.9 stop at 3.2, so column 4 is never written.
-    const esecuzione e = esegui({"--size", "9x5", "--counts", in_dir("c.txt")});
+    const esecuzione e = prova::esegui_render({"--size", "9x5", "--counts", in_dir("c.txt")});
     QCOMPARE(e.stato, 0);
     const QByteArray t = contenuto(in_dir("c.txt"));
     QVERIFY(!t.contains('\r'));
@@ -196,7 +177,7 @@ void test_render::griglia_dei_conti() {
 }
 
 void test_render::aiuto() {
-    const esecuzione e = esegui({"--help"});
+    const esecuzione e = prova::esegui_render({"--help"});
     QCOMPARE(e.stato, 0);
     QVERIFY(e.out.startsWith("usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--counts FILE] [--threads N]"));
     QCOMPARE(file_in_dir(), QStringList{});

@@ -2,14 +2,15 @@
 // for byte, whatever the number of threads.
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "engine/parametri.h"
 #include "files/file_parametri.h"
+#include "render_prova.h"
 
 using namespace quintavelo;
+using prova::contenuto;
 
 namespace {
 
@@ -18,22 +19,16 @@ struct uscita {
     QByteArray bmp, conti;
 };
 
-QByteArray contenuto(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // One run; "" for the default number of threads (all cores).
 uscita esegui(const QTemporaryDir& dir, const QString& vista, const QString& dimensioni, const QString& threads) {
     const QString nome = "t" + (threads.isEmpty() ? QString("tutti") : threads);
     QStringList argomenti = {"--size", dimensioni, "--load", vista, "--save", dir.filePath(nome + ".qvl"), "--counts",
                              dir.filePath(nome + ".txt")};
     if (!threads.isEmpty()) argomenti << "--threads" << threads;
-    QProcess p;
-    p.start(QUINTAVELO_RENDER, argomenti);
+    const prova::esecuzione e = prova::esegui_render(argomenti);
     uscita u;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return u;
-    u.stato = p.exitCode();
+    u.stato = e.stato;
+    if (u.stato < 0) return u;
     u.bmp = contenuto(dir.filePath(nome + ".bmp"));
     u.conti = contenuto(dir.filePath(nome + ".txt"));
     return u;
@@ -82,7 +77,7 @@ void test_render_threads::stessi_byte() {
     const uscita uno = esegui(dir, vista, dimensioni, "1");
     QCOMPARE(uno.stato, 0);
     QVERIFY(uno.bmp.size() > 54);
-    QVERIFY(!uno.conti.isEmpty());
+    QVERIFY(uno.conti.endsWith('\n'));  // written, not "<missing>"
     for (const QString& threads : {QString("2"), QString("3"), QString()}) {
         const uscita u = esegui(dir, vista, dimensioni, threads);
         QCOMPARE(u.stato, 0);

@@ -22,7 +22,8 @@
 #include <oneapi/tbb/info.h>
 
 #include "engine/motore.h"
-#include "engine/veloce.h"
+#include "engine/spazzata.h"
+#include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
 #include "window/qvl_base.h"
 
@@ -70,11 +71,10 @@ std::uint64_t conta_kernel(const vista_righe& v, const geometria& g, std::vector
     tutti.assign(0, 0);
     std::vector<std::int16_t> riga(static_cast<std::size_t>(n));
     std::uint64_t corsie = 0;
-    const double limite = g.ymax;
-    for (double yy = g.ymin; yy <= limite; yy += 0.9) {
+    ogni_posizione(g.ymin, g.ymax, [&](double yy) {
         corsie += conta_campioni(cx.data(), n, punto_piano(v.centroy, yy, v.xmax, v.ingr), v.zreal, v.zimm, riga.data());
         tutti.insert(tutti.end(), riga.begin(), riga.end());
-    }
+    });
     return corsie;
 }
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     long mem[4] = {0, 0, 0, 0};
     const bool mem_ok = memoria_passata(mem);
 
-    std::printf("vector unit: %s; threads: %d (all cores)\n", nome_insieme(insieme_in_uso()).c_str(),
+    std::printf("vector unit: %s; threads: %d (all cores)\n", nome_variante(variante_in_uso()).c_str(),
                 tbb::info::default_concurrency());
     bool tutto_esatto = true;
     struct misura {

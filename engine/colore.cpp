@@ -26,7 +26,7 @@ constexpr int sorgenti[7][3] = {
     {0, 1, 2}, {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0},
 };
 
-colore multicolore(std::int16_t n, const insieme_parametri& p, bool seno) {
+colore multicolore(std::int16_t n, const campi_colore& p, bool seno) {
     if (n > 1024) return {};
     const double l = std::log(static_cast<double>(n));
     const double vel[3] = {p.vel1, p.vel2, p.vel3};
@@ -50,7 +50,11 @@ colore forma_colore(double r, double g, double b) { return {canale(r), canale(g)
 
 colore colore_tavolozza(int k) { return tavolozza[k & 15]; }
 
-colore colore_pixel(std::int16_t n, const insieme_parametri& p) {
+campi_colore campi_colore_di(const insieme_parametri& p) {
+    return {p.modo, p.rp, p.vp, p.bp, p.rd, p.vd, p.bd, p.ri, p.vi, p.bi, p.vel1, p.vel2, p.vel3, p.lum, p.sat, p.perm};
+}
+
+colore colore_pixel(std::int16_t n, const campi_colore& p) {
     switch (p.modo) {
     case 1:
         // A negative channel (only a file can bring one) is taken as 0.

@@ -19,9 +19,24 @@ struct colore {
 // even), above 255 taken as 255, 0 or below (and NaN) taken as 0.
 colore forma_colore(double r, double g, double b);
 
+// The fields of the parameter set that the colouring reads, and only those:
+// colore_pixel sees nothing else, so colours made for one value of them hold
+// while it compares equal (compared as a whole, a field added here is never
+// left out; 0 and -0 give the same colours, a NaN speed only rebuilds).
+struct campi_colore {
+    std::int16_t modo = 0;
+    std::int16_t rp = 0, vp = 0, bp = 0, rd = 0, vd = 0, bd = 0, ri = 0, vi = 0, bi = 0;
+    double vel1 = 0, vel2 = 0, vel3 = 0;
+    std::int16_t lum = 0, sat = 0, perm = 0;
+
+    bool operator==(const campi_colore&) const = default;
+};
+campi_colore campi_colore_di(const insieme_parametri& p);
+
 // Colour of count n (1..1025, above 1024 is inside) under the current scheme.
-// A pure function of n and the colour fields of p.
-colore colore_pixel(std::int16_t n, const insieme_parametri& p);
+// A pure function of n and the colour fields.
+colore colore_pixel(std::int16_t n, const campi_colore& c);
+inline colore colore_pixel(std::int16_t n, const insieme_parametri& p) { return colore_pixel(n, campi_colore_di(p)); }
 
 // Entry k (0..15) of the 16-colour palette.
 colore colore_tavolozza(int k);

@@ -48,8 +48,8 @@ public:
     // Count of (cx, cy) into n_iter, leaving zr, zi at the last iterate.
     void itera();
 
-    // Replaces the row computer (the fast one by default; null gives the
-    // plain one).
+    // Replaces the row computer (the plain one by default, and for null; the
+    // window and the renderer give it the fast one of engine/veloce).
     void usa_calcolatore(std::unique_ptr<calcolatore_righe> c);
 
 private:
@@ -67,8 +67,8 @@ private:
     // Colours of counts 1..1025 under the current colour fields, rebuilt
     // when one of them has changed since the last row.
     const colore* tavola_colori();
-    colore colore_di(std::int16_t n) const {
-        return n >= 1 && n <= 1025 ? tavola_[static_cast<std::size_t>(n)] : colore_pixel(n, parametri);
+    colore colore_tavola(std::int16_t n) const {
+        return n >= 1 && n <= 1025 ? tavola_[static_cast<std::size_t>(n)] : colore_pixel(n, chiave_tavola_);
     }
 
     superficie& sup_;
@@ -77,7 +77,7 @@ private:
     std::vector<colore> colori_riga_;
     colonne colonne_;
     std::array<colore, 1026> tavola_{};
-    insieme_parametri chiave_tavola_;  // the colour fields the table was built for
+    campi_colore chiave_tavola_;  // the colour fields the table was built for
     bool tavola_pronta_ = false;
 };
 

@@ -6,8 +6,9 @@
 
 namespace quintavelo {
 
-// Plain record, fields in the order of the parameter file. Passes read it
-// field by field at the moment of use; nothing keeps a copy of it.
+// Plain record of the 21 fields (the parameter file stores them in an order
+// of its own). Passes read it field by field at the moment of use; nothing
+// keeps a copy of it.
 struct insieme_parametri {
     double ingr = 0;      // magnification: the width spans 4/ingr units
     double centrox = 0;   // view centre

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/arrotonda.h"
 #include "engine/colore.h"
 
 namespace quintavelo {
@@ -44,9 +45,7 @@ inline std::uint8_t canale_avanzamento(float r) {
     const double v = r * 255.0;
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
-    // adding and removing 2^52 rounds halves to even in the default mode
-    constexpr double due52 = 4503599627370496.0;
-    return static_cast<std::uint8_t>((v + due52) - due52);
+    return static_cast<std::uint8_t>(arrotonda_pari(v));
 }
 
 inline colore colore_avanzamento(float r1, float r2, float r3) {

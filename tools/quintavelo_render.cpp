@@ -19,7 +19,7 @@
 #endif
 
 #include "engine/motore.h"
-#include "engine/veloce.h"
+#include "engine/veloce/veloce.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "files/salvataggio.h"

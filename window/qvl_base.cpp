@@ -204,6 +204,7 @@ qvl_base::qvl_base(QWidget* genitore)
                             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       area(*this, larghezza_cliente, altezza_cliente),
       mot(area) {
+    mot.usa_calcolatore(calcolatore_veloce());
     setWindowTitle(QStringLiteral("QUINTAVELO"));
     setWindowIcon(QIcon(QStringLiteral(":/icone/quintavelo32.png")));
     // The picture covers the whole client area; nothing else paints under it.

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
 
 namespace quintavelo {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/motore.h"
-#include "engine/veloce.h"
+#include "engine/veloce/veloce.h"
 #include "superficie_prova.h"
 
 using namespace quintavelo;
@@ -32,10 +32,10 @@ QString differenza(const std::vector<std::int16_t>& attesi, const std::vector<st
     return {};
 }
 
-// Forces one instruction set while alive; the machine's best again after.
-struct insieme_forzato {
-    explicit insieme_forzato(std::int64_t insieme) { forza_insieme(insieme); }
-    ~insieme_forzato() { forza_insieme(0); }
+// Forces one kernel variant while alive; the machine's best again after.
+struct variante_forzata {
+    explicit variante_forzata(std::int64_t variante) { forza_variante(variante); }
+    ~variante_forzata() { forza_variante(0); }
 };
 
 // What a whole pass leaves behind, to compare a fast run with a plain one.
@@ -181,14 +181,14 @@ void test_esattezza::viste() {
     const vista_righe v{centrox, centroy, ingr, zreal, zimm, g.xmin, g.xmax};
     const std::vector<std::int16_t> attesi = conta_area(*calcolatore_semplice(), v, g);
 
-    const std::vector<std::int64_t> insiemi = insiemi_istruzioni();
-    QVERIFY(!insiemi.empty());
-    for (const std::int64_t insieme : insiemi) {
-        const insieme_forzato forzato(insieme);
-        QCOMPARE(insieme_in_uso(), insieme);
+    const std::vector<std::int64_t> varianti = varianti_vettoriali();
+    QVERIFY(!varianti.empty());
+    for (const std::int64_t variante : varianti) {
+        const variante_forzata forzata(variante);
+        QCOMPARE(variante_in_uso(), variante);
         for (const int t : numeri_threads) {
             const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
-            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_insieme(insieme) + ", " + nome_threads(t) +
+            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
                                                                     ": ") + d));
         }
     }
@@ -211,8 +211,8 @@ void test_esattezza::punti_singolari() {
         {0, nan, 0, {0, 1}},
         {1e-300, 1e-160, -1e-160, {1e-300, -1e-310, 0}},
     };
-    for (const std::int64_t insieme : insiemi_istruzioni()) {
-        const insieme_forzato forzato(insieme);
+    for (const std::int64_t variante : varianti_vettoriali()) {
+        const variante_forzata forzata(variante);
         for (const caso& k : casi) {
             for (std::size_t n = 1; n <= 40; ++n) {
                 std::vector<double> cx(n);
@@ -222,7 +222,7 @@ void test_esattezza::punti_singolari() {
                 for (std::size_t i = 0; i < n; ++i) attesi[i] = conta_fuga(cx[i], k.cy, k.zreal, k.zimm, zr, zi);
                 conta_campioni(cx.data(), static_cast<int>(n), k.cy, k.zreal, k.zimm, avuti.data());
                 const QString d = differenza(attesi, avuti);
-                QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_insieme(insieme)) + ": " + d));
+                QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + ": " + d));
             }
         }
     }

@@ -42,6 +42,10 @@ private slots:
     void colori();
     void zebra_fuori_intervallo();
     void campioni_e_righe();
+    void pressione_prima_passata_data();
+    void pressione_prima_passata();
+    void campo_colore_cambiato_tra_righe_data();
+    void campo_colore_cambiato_tra_righe();
     void minimo_ingrandimento_data();
     void minimo_ingrandimento();
     void un_bip_per_passata();
@@ -299,6 +303,93 @@ void test_motore::campioni_e_righe() {
     double x_ultimo = -240;
     for (int i = 1; i < 534; ++i) x_ultimo += 0.9;
     QVERIFY(m.cx == punto_piano(100, x_ultimo, 240, 1.0));
+}
+
+void test_motore::pressione_prima_passata_data() {
+    QTest::addColumn<int>("larghezza");
+    QTest::addColumn<int>("altezza");
+    QTest::addColumn<double>("px");
+    QTest::addColumn<double>("py");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<double>("meta");
+    QTest::newRow("480 x 400: the middle pixel is the centre") << 480 << 400 << 240.0 << 200.0 << 0.0f << 0.0f << 240.0;
+    QTest::newRow("480 x 400: top left is (xmin, ymax)") << 480 << 400 << 0.0 << 0.0 << -240.0f << 200.0f << 240.0;
+    QTest::newRow("480 x 400: bottom right is (xmax, ymin)") << 480 << 400 << 480.0 << 400.0 << 240.0f << -200.0f
+                                                             << 240.0;
+    QTest::newRow("491 x 441: 492 units over 491 pixels") << 491 << 441 << 491.0 << 0.0 << 246.0f << 220.0f << 246.0;
+    QTest::newRow("489 x 400: a quarter across") << 489 << 400 << 122.25 << 100.0 << float(-244 + 122.25 / (489 / 488.0))
+                                                 << 100.0f << 244.0;
+}
+
+// Before any pass a press arrives in pixels; it is taken where the first
+// render will put that pixel.
+void test_motore::pressione_prima_passata() {
+    QFETCH(int, larghezza);
+    QFETCH(int, altezza);
+    QFETCH(double, px);
+    QFETCH(double, py);
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(double, meta);
+    const posizione_premuta p = quintavelo::pressione_prima_passata(larghezza, altezza, px, py);
+    QCOMPARE(p.x, x);
+    QCOMPARE(p.y, y);
+    QCOMPARE(p.meta_larghezza, meta);
+}
+
+void test_motore::campo_colore_cambiato_tra_righe_data() {
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("campo");  // index into the setters below
+    const char* nomi[] = {"modo", "rp", "vp", "bp", "rd", "vd", "bd", "ri", "vi", "bi",
+                          "vel1", "vel2", "vel3", "lum", "sat", "perm"};
+    for (int i = 0; i < 16; ++i) {
+        // zebra fields show under the zebra scheme, the others under multicolour
+        const int modo = (i >= 1 && i <= 9) ? 1 : 4;
+        QTest::newRow(qPrintable(QString("%1 changed at a yield recolours the rows after it").arg(nomi[i]))) << modo << i;
+    }
+}
+
+// Every field the colouring reads, changed during a recolour, takes effect
+// from the next row: no row after it keeps colours made for the old value.
+void test_motore::campo_colore_cambiato_tra_righe() {
+    QFETCH(int, modo);
+    QFETCH(int, campo);
+    const auto cambia = [campo](insieme_parametri& p) {
+        std::int16_t* interi[] = {&p.modo, &p.rp, &p.vp, &p.bp, &p.rd, &p.vd, &p.bd, &p.ri, &p.vi, &p.bi};
+        double* reali[] = {&p.vel1, &p.vel2, &p.vel3};
+        if (campo == 0) p.modo = p.modo == 1 ? 4 : 1;
+        else if (campo <= 9) *interi[campo] = std::int16_t(*interi[campo] == 77 ? 78 : 77);
+        else if (campo <= 12) *reali[campo - 10] += 1.25;
+        else if (campo == 13) p.lum = 60;
+        else if (campo == 14) p.sat = 40;
+        else p.perm = 6;
+    };
+    superficie_prova s(60, 40);
+    motore m(s);
+    m.inizializza();
+    m.parametri.modo = std::int16_t(modo);
+    m.parametri.centrox = -0.75;  // counts of every parity, inside and out
+    m.parametri.ingr = 2;
+    m.disegno();
+    const int k = s.cessioni + 20;  // the 20th row of the recolour
+    s.azioni[k] = [&] { cambia(m.parametri); };
+    insieme_parametri prima = m.parametri, dopo = m.parametri;
+    cambia(dopo);
+    s.punti.clear();
+    m.agg_cols();
+    int cambiati = 0;
+    std::size_t i = 0;
+    for (int riga = 0; i < s.punti.size(); ++riga) {
+        const double y = y_riga(m.ymin, riga);
+        for (double x = m.xmin; x <= m.xmax; x += 0.9, i += 2) {
+            const std::int16_t n = m.mappa.leggi(arrotonda(x), arrotonda(y));
+            const colore atteso = colore_pixel(n, riga < 20 ? prima : dopo);
+            QCOMPARE(s.punti[i].c, atteso);
+            cambiati += riga >= 20 && !(atteso == colore_pixel(n, prima));
+        }
+    }
+    QVERIFY(cambiati > 0);  // the change shows
 }
 
 void test_motore::minimo_ingrandimento_data() {

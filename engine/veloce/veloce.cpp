@@ -1,4 +1,4 @@
-#include "engine/veloce.h"
+#include "engine/veloce/veloce.h"
 
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
@@ -6,16 +6,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <deque>
+
+#include "engine/bit.h"
+#include "engine/spazzata.h"
 
 namespace quintavelo {
 
 std::vector<double> punti_riga(const vista_righe& v) {
     std::vector<double> cx;
     cx.reserve(static_cast<std::size_t>(campioni_riga(v.xmin, v.xmax)));
-    const double limite = v.xmax;
-    for (double xx = v.xmin; xx <= limite; xx += 0.9) cx.push_back(punto_piano(v.centrox, xx, v.xmax, v.ingr));
+    ogni_posizione(v.xmin, v.xmax, [&](double xx) { cx.push_back(punto_piano(v.centrox, xx, v.xmax, v.ingr)); });
     return cx;
 }
 
@@ -24,8 +25,6 @@ namespace {
 // Samples per piece of work: a few microseconds to a millisecond each, a
 // whole number of vector blocks for every vector width.
 constexpr int campioni_pezzo = 144;
-
-bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // A view's inputs, copied: the workers read nothing else.
 struct vista_avanti {
@@ -89,14 +88,14 @@ public:
             // Not the row the work ahead expected: start again from this one.
             ricomincia();
             accoda(yy);
-            prossima_y_ = yy + 0.9;
+            prossima_y_ = yy + passo_spazzata;
         }
         const std::shared_ptr<riga_avanti> r = righe_.front();
         righe_.pop_front();
         // the rows that follow, by the same repeated addition as the pass
         while (static_cast<int>(righe_.size()) < finestra_ && prossima_y_ <= limite_y) {
             accoda(prossima_y_);
-            prossima_y_ += 0.9;
+            prossima_y_ += passo_spazzata;
         }
 
         int k;
@@ -134,16 +133,11 @@ private:
         righe_.push_back(std::move(r));
     }
 
-    // A row of another length than the view gives (not from a pass): the
-    // samples from xmin on, computed here.
-    static void riga_qui(const vista_righe& v, double yy, std::int16_t* conti, int n) {
-        std::vector<double> cx(static_cast<std::size_t>(std::max(n, 0)));
-        double xx = v.xmin;
-        for (double& c : cx) {
-            c = punto_piano(v.centrox, xx, v.xmax, v.ingr);
-            xx += 0.9;
-        }
-        conta_campioni(cx.data(), n, punto_piano(v.centroy, yy, v.xmax, v.ingr), v.zreal, v.zimm, conti);
+    // A row of another length than the view gives (not from a pass): its
+    // first n samples, or all it has, computed here.
+    void riga_qui(const vista_righe& v, double yy, std::int16_t* conti, int n) {
+        conta_campioni(vista_->cx.data(), std::min(n, static_cast<int>(vista_->cx.size())),
+                       punto_piano(v.centroy, yy, v.xmax, v.ingr), v.zreal, v.zimm, conti);
     }
 
     const int threads_;

@@ -12,8 +12,7 @@
 namespace quintavelo {
 
 // A row computer on `threads` threads in all (0, or more than the cores the
-// process may use: every such core), the calling
-// thread included. With one thread it computes each row on the caller when
+// process may use: every such core), the calling thread included. With one thread it computes each row on the caller when
 // asked; with more it also computes the rows still to come in the
 // background, for the view of the last request, and hands them back as the
 // pass reaches them. Destroying it stops and waits for that work.
@@ -29,12 +28,13 @@ std::vector<double> punti_riga(const vista_righe& v);
 // benchmark.
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti);
 
-// Vector instruction sets: those this program carries and this machine
-// runs, best first; the one in use; and, for tests and the benchmark, a way
-// to pin the choice to one of them (0 gives the machine's best again).
-std::vector<std::int64_t> insiemi_istruzioni();
-std::int64_t insieme_in_uso();
-void forza_insieme(std::int64_t insieme);
-std::string nome_insieme(std::int64_t insieme);
+// The kernel's variants, one per vector instruction set: those this program
+// carries and this machine runs, best first; the one in use; and, for tests
+// and the benchmark, a way to pin the choice to one of them (0 gives the
+// machine's best again).
+std::vector<std::int64_t> varianti_vettoriali();
+std::int64_t variante_in_uso();
+void forza_variante(std::int64_t variante);
+std::string nome_variante(std::int64_t variante);
 
 }  // namespace quintavelo

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "engine/veloce_hwy.cpp"
+#define HWY_TARGET_INCLUDE "engine/veloce/veloce_hwy.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
-#include "engine/veloce.h"
+#include "engine/veloce/veloce.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace quintavelo {
@@ -144,7 +144,7 @@ std::uint64_t conta_campioni_hwy(const double* cx, int n, double cy, double zrea
     return eseguite;
 }
 
-std::int64_t insieme_hwy() { return HWY_TARGET; }
+std::int64_t variante_hwy() { return HWY_TARGET; }
 
 }  // namespace HWY_NAMESPACE
 }  // namespace quintavelo
@@ -154,23 +154,23 @@ HWY_AFTER_NAMESPACE();
 namespace quintavelo {
 
 HWY_EXPORT(conta_campioni_hwy);
-HWY_EXPORT(insieme_hwy);
+HWY_EXPORT(variante_hwy);
 
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti) {
     return HWY_DYNAMIC_DISPATCH(conta_campioni_hwy)(cx, n, cy, zreal, zimm, conti);
 }
 
-std::vector<std::int64_t> insiemi_istruzioni() {
+std::vector<std::int64_t> varianti_vettoriali() {
     std::vector<std::int64_t> v = hwy::SupportedAndGeneratedTargets();
     std::sort(v.begin(), v.end());  // lower bits are the better sets
     return v;
 }
 
-std::int64_t insieme_in_uso() { return HWY_DYNAMIC_DISPATCH(insieme_hwy)(); }
+std::int64_t variante_in_uso() { return HWY_DYNAMIC_DISPATCH(variante_hwy)(); }
 
-void forza_insieme(std::int64_t insieme) { hwy::SetSupportedTargetsForTest(insieme); }
+void forza_variante(std::int64_t variante) { hwy::SetSupportedTargetsForTest(variante); }
 
-std::string nome_insieme(std::int64_t insieme) { return hwy::TargetName(insieme); }
+std::string nome_variante(std::int64_t variante) { return hwy::TargetName(variante); }
 
 }  // namespace quintavelo
 #endif  // HWY_ONCE

@@ -3,7 +3,7 @@
 # (the DejaVu fonts stand in for the faces the window names).
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libtbb-dev libhwy-dev libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra)
+packages=(build-essential cmake ninja-build qt6-base-dev libtbb-dev libhwy-dev libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,22 @@
+# The Debian package: `cpack -G DEB` in the build folder gives
+# quintavelo_VERSION_ARCH.deb with everything `cmake --install` puts in place
+# under /usr. Included from the top level, after every install rule.
+set(CPACK_PACKAGE_NAME quintavelo)
+set(CPACK_PACKAGE_VENDOR "QUINTAVELO")
+set(CPACK_PACKAGE_CONTACT "QUINTAVELO developers <quintavelo@quintavelo.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "explorer of the escape-time picture of z <- z^2 + c")
+set(CPACK_PACKAGE_DESCRIPTION
+    "QUINTAVELO shows a region of the complex plane at a chosen centre and magnification, every pixel\n\
+coloured by the escape time of z <- z^2 + c; steer with the mouse, five colouring schemes, views saved\n\
+as small parameter files. quintavelo-render draws a saved view from the command line, without a display.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from dpkg-shlibdeps; what it cannot see are the plug-ins
+# the window needs to open on a display and the fonts it falls back to.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-extra")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

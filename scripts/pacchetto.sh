@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the Debian package from an existing build folder (default build/),
+# installs it with apt, renders a small view with the installed program in a
+# scratch folder, and removes the package again, checking that every one of
+# its files is gone. Needs root (or sudo); CI runs it after the test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cartella_build=$(realpath "${1:-build}")
+[ -f "$cartella_build/CPackConfig.cmake" ] || { echo "pacchetto.sh: no configured build in $cartella_build" >&2; exit 1; }
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+apt_get() { $sudo apt-get -y -q -o Acquire::Retries=3 "$@"; }
+
+lavoro=$(mktemp -d)
+chmod 755 "$lavoro"  # apt reads the package as its own user
+installato=0
+pulisci() {
+  [ "$installato" -eq 0 ] || apt_get purge quintavelo >/dev/null || true
+  rm -rf "$lavoro"
+}
+trap pulisci EXIT
+
+echo "== package: build"
+(cd "$cartella_build" && cpack -G DEB -B "$lavoro/pacchetto") >"$lavoro/cpack.log" 2>&1 || { cat "$lavoro/cpack.log"; exit 1; }
+deb=$(find "$lavoro/pacchetto" -maxdepth 1 -name 'quintavelo_*.deb' -print -quit)
+[ -n "$deb" ] || { cat "$lavoro/cpack.log"; echo "pacchetto.sh: cpack made no quintavelo_*.deb" >&2; exit 1; }
+dpkg-deb --field "$deb" Package Version Depends
+contenuto=$(dpkg-deb --contents "$deb")
+for f in usr/bin/quintavelo usr/bin/quintavelo-render usr/share/applications/org.quintavelo.quintavelo.desktop \
+         usr/share/metainfo/org.quintavelo.quintavelo.metainfo.xml usr/share/man/man1/quintavelo-render.1; do
+  grep -q " \./$f\$" <<<"$contenuto" || { echo "pacchetto.sh: $f missing from $(basename "$deb")" >&2; exit 1; }
+done
+dpkg-deb --field "$deb" Depends | grep -q libqt6gui6 || { echo "pacchetto.sh: no library dependencies" >&2; exit 1; }
+
+echo "== package: install"
+# a copy left by an earlier run would hide what this package installs
+if dpkg-query -W -f='${Status}' quintavelo 2>/dev/null | grep -q 'install ok installed'; then apt_get purge quintavelo; fi
+installato=1
+apt_get install "$deb" || { apt_get update && apt_get install "$deb"; }
+file_pacchetto=$(dpkg-query -L quintavelo)
+
+echo "== package: run"
+mkdir "$lavoro/prova"
+(cd "$lavoro/prova" && /usr/bin/quintavelo-render --size 8x8 --save prova.qvl)
+# an 8 x 8 picture at 24 bits a pixel: 54 bytes of header and 8 rows of 24 bytes
+[ -s "$lavoro/prova/prova.qvl" ] && [ "$(stat -c %s "$lavoro/prova/prova.bmp")" -eq 246 ] \
+  || { echo "pacchetto.sh: the installed renderer wrote no 8 x 8 picture" >&2; ls -l "$lavoro/prova" >&2; exit 1; }
+
+echo "== package: remove"
+apt_get remove quintavelo
+installato=0
+if dpkg-query -W -f='${Status}' quintavelo 2>/dev/null | grep -q 'install ok installed'; then
+  echo "pacchetto.sh: quintavelo still installed" >&2; exit 1
+fi
+rimasti=0
+while IFS= read -r f; do
+  if [ -f "$f" ] || [ -L "$f" ]; then echo "pacchetto.sh: left behind: $f" >&2; rimasti=1; fi
+done <<<"$file_pacchetto"
+[ "$rimasti" -eq 0 ] || exit 1
+echo "== package: built, installed, ran and removed $(basename "$deb")"

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace {
@@ -176,8 +177,8 @@ void test_installazione::voce_desktop() {
     QVERIFY(categorie.contains("Education"));
 }
 
-// The metainfo names the installed desktop entry and binaries, and its
-// release is the program's version.
+// The metainfo names the installed desktop entry and binaries, its release
+// is the program's version and its screenshot one kept in data/schermate.
 void test_installazione::metainfo() {
     QXmlStreamReader xml(leggi(installato("share/metainfo/" + id + ".metainfo.xml")));
     QString id_letto, lanciabile, versione, schermata;
@@ -197,7 +198,10 @@ void test_installazione::metainfo() {
     for (const QString& b : binari) QVERIFY2(QFileInfo(installato("bin/" + b)).isExecutable(), qPrintable(b));
     QCOMPARE(binari.size(), 2);
     QCOMPARE(versione, QStringLiteral(QUINTAVELO_VERSIONE));
+    // published from the repository's copy
     QVERIFY(schermata.startsWith("https://"));
+    const QString copia = QStringLiteral(QUINTAVELO_SORGENTI "/data/schermate/") + QUrl(schermata).fileName();
+    QVERIFY2(!QImage(copia).isNull(), qPrintable(copia));
 }
 
 // The installed renderer runs from the prefix, in a folder of its own.

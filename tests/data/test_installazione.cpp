@@ -110,16 +110,18 @@ void test_installazione::programmi_eseguibili_data() {
     QTest::newRow("renderer") << "bin/quintavelo-render";
 }
 
-// Executable by everyone, and without a run path into the build tree or a
-// bundled library folder: they use the system's libraries.
+// Executable by everyone, and without a run path (into the build tree or a
+// bundled library folder): they use the system's libraries.
 void test_installazione::programmi_eseguibili() {
     QFETCH(QString, programma);
     const QFileInfo f(installato(programma));
     QVERIFY(f.isExecutable());
     QVERIFY(f.permission(QFileDevice::ExeOther));
-    const QByteArray byte = leggi(f.filePath());
-    QVERIFY(!byte.contains(QByteArray(QUINTAVELO_BUILD)));
-    QVERIFY(!byte.contains("$ORIGIN"));
+    const esecuzione dinamica = esegui("readelf", {"--dynamic", "--wide", f.filePath()});
+    if (dinamica.stato < 0) QSKIP("readelf is not installed");
+    QCOMPARE(dinamica.stato, 0);
+    QVERIFY(dinamica.out.contains("(NEEDED)"));
+    QVERIFY2(!dinamica.out.contains("(RPATH)") && !dinamica.out.contains("(RUNPATH)"), dinamica.out.constData());
 }
 
 void test_installazione::icone_data() {

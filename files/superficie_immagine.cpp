@@ -10,50 +10,74 @@ superficie_immagine::superficie_immagine(int larghezza, int altezza)
     immagine_.fill(Qt::black);
 }
 
+namespace {
+
+// Whole numbers small enough that every product below is an exact double.
+bool intero_piccolo(double v) { return v == std::trunc(v) && std::fabs(v) <= 1e9; }
+
+}  // namespace
+
+int superficie_immagine::asse::pixel(float p, int limite) const {
+    const double s = a - da;
+    if (s == 0) return -1;  // a degenerate span (an area under 2 pixels) maps nothing
+    const double q = ((p - da) * n) / s;
+    // inside the picture 0 <= q < limite (which also turns NaN away); the
+    // check below may still move a position within rounding by one pixel
+    if (!(q > -1 && q < limite + 1.0)) return -1;
+    int c = q >= 0 ? static_cast<int>(q) : -1;
+    if (intero) {
+        // p * n is exact (a float times a 16-bit size), and so is every
+        // pixel edge da * n + k * s
+        const double t = static_cast<double>(p) * n, base = da * n;
+        if (s > 0) {
+            if (t < base + c * s) --c;
+            else if (t >= base + (c + 1) * s) ++c;
+        } else {
+            if (t > base + c * s) --c;
+            else if (t <= base + (c + 1) * s) ++c;
+        }
+    }
+    return c >= 0 && c < limite ? c : -1;
+}
+
 void superficie_immagine::unita_pixel() {
     in_pixel_ = true;
+    asse_x_ = asse_y_ = asse{};
     sinistra_ = alto_ = 0;
     scala_x_ = scala_y_ = 1;
 }
 
 void superficie_immagine::imposta_coordinate(double sinistra, double alto, double destra, double basso) {
     in_pixel_ = false;
+    const int w = immagine_.width(), h = immagine_.height();
+    asse_x_ = {sinistra, destra, w, intero_piccolo(sinistra) && intero_piccolo(destra)};
+    asse_y_ = {alto, basso, h, intero_piccolo(alto) && intero_piccolo(basso)};
     sinistra_ = sinistra;
     alto_ = alto;
-    // A degenerate span (an area under 2 pixels) maps nothing.
-    scala_x_ = destra != sinistra ? immagine_.width() / (destra - sinistra) : 0;
-    scala_y_ = basso != alto ? immagine_.height() / (basso - alto) : 0;
+    scala_x_ = destra != sinistra ? w / (destra - sinistra) : 0;
+    scala_y_ = basso != alto ? h / (basso - alto) : 0;
 }
 
 void superficie_immagine::punto(float x, float y, colore c) {
-    if (scala_x_ == 0 || scala_y_ == 0) return;
-    // The pixel is the floor of the scaled position; inside the picture
-    // (0 <= v < size, which also turns NaN away) that is the truncation.
-    const double px = (x - sinistra_) * scala_x_;
-    const double py = (y - alto_) * scala_y_;
-    if (!(px >= 0 && px < immagine_.width() && py >= 0 && py < immagine_.height())) return;
-    auto* riga = reinterpret_cast<QRgb*>(immagine_.scanLine(static_cast<int>(py)));
-    riga[static_cast<int>(px)] = qRgb(c.r, c.g, c.b);
+    const int colonna = colonna_pixel(x), riga = riga_pixel(y);
+    if (colonna < 0 || riga < 0) return;
+    reinterpret_cast<QRgb*>(immagine_.scanLine(riga))[colonna] = qRgb(c.r, c.g, c.b);
 }
 
 QRgb* superficie_immagine::riga_di(float y) {
-    const double py = (y - alto_) * scala_y_;
-    if (!(py >= 0 && py < immagine_.height())) return nullptr;
-    return reinterpret_cast<QRgb*>(immagine_.scanLine(static_cast<int>(py)));
+    const int riga = riga_pixel(y);
+    return riga >= 0 ? reinterpret_cast<QRgb*>(immagine_.scanLine(riga)) : nullptr;
 }
 
 void superficie_immagine::riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) {
-    QRgb* const riga = scala_y_ != 0 ? riga_di(y) : nullptr;
-    QRgb* const avanti = scala_y_ != 0 ? riga_di(y_avanti) : nullptr;
-    const int w = immagine_.width();
+    QRgb* const riga = riga_di(y);
+    QRgb* const avanti = riga_di(y_avanti);
     for (int i = 0; i < n; ++i) {
-        // the mapping of punto: inside the picture the floor is the truncation
-        const double px = (x[i] - sinistra_) * scala_x_;
-        if (!(scala_x_ != 0 && px >= 0 && px < w)) {
+        const int c = colonna_pixel(x[i]);
+        if (c < 0) {
             stato_ += 3 * passo_;  // three values nobody sees
             continue;
         }
-        const int c = static_cast<int>(px);
         if (riga) riga[c] = qRgb(colori[i].r, colori[i].g, colori[i].b);
         if (avanti) {
             const std::uint32_t k1 = prossimo_24();

@@ -19,8 +19,8 @@ public:
     int larghezza_pixel() const override { return immagine_.width(); }
     int altezza_pixel() const override { return immagine_.height(); }
     void imposta_coordinate(double sinistra, double alto, double destra, double basso) override;
-    // Lands on the device pixel that contains the position (the floor of its
-    // scaled position), so every row and column receives a sample.
+    // Lands on the device pixel floor((x - left) * W / (right - left)), and
+    // the same for y, so every row and column receives a sample.
     void punto(float x, float y, colore c) override;
     void cedi_eventi() override {}
     void bip() override {}
@@ -40,6 +40,10 @@ public:
     // coordinates: the inverse of punto's mapping.
     QPointF in_coordinate(QPointF pixel) const;
     bool in_pixel() const { return in_pixel_; }
+    // The device column of user x and the device row of user y under the
+    // landing of punto, or -1 outside the picture.
+    int colonna_pixel(float x) const { return asse_x_.pixel(x, immagine_.width()); }
+    int riga_pixel(float y) const { return asse_y_.pixel(y, immagine_.height()); }
 
     // The progress channel of the value k / 2^24 (k below 2^24): k * 255 / 2^24
     // to the nearest integer, halves to even, in integers; the same as
@@ -69,9 +73,23 @@ private:
     // The picture row at user y, or null outside the picture.
     QRgb* riga_di(float y);
 
+    // One direction of the coordinate system: user position p lands on
+    // pixel floor((p - da) * n / (a - da)), da and a being the user
+    // positions of the two edges and n the pixels between them.
+    struct asse {
+        double da = 0, a = 1;
+        int n = 1;
+        // Whole-number edges (what the passes set): the floor is then
+        // checked against exact integers, so that a position within
+        // rounding of a pixel edge still lands by the exact rule.
+        bool intero = true;
+        int pixel(float p, int limite) const;
+    };
+
     bool in_pixel_ = true;
+    asse asse_x_, asse_y_;
     double sinistra_ = 0, alto_ = 0;
-    double scala_x_ = 1, scala_y_ = 1;  // device pixels per unit, signed
+    double scala_x_ = 1, scala_y_ = 1;  // device pixels per unit, signed: the inverse for presses
     std::uint64_t stato_ = 0;
 };
 

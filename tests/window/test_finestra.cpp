@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "finestra_prova.h"
-#include "window/campione.h"
+#include "window/tassello_colore.h"
 
 using namespace quintavelo;
 using namespace quintavelo::prova;
@@ -65,9 +65,9 @@ void test_finestra::avvio() {
         {"reg_rp", 255}, {"reg_vp", 255}, {"reg_bp", 255}, {"reg_rd", 255},  {"reg_vd", 255}, {"reg_bd", 255},
         {"reg_ri", 0},   {"reg_vi", 0},   {"reg_bi", 0},   {"sel_perm", 1}, {"reg_sat", 100}, {"reg_lum", 100}};
     for (const auto& [nome, valore] : cursori) QCOMPARE(f.c<QSlider>(nome)->value(), valore);
-    QCOMPARE(f.c<campione>("vis_pari")->colore(), QColor(255, 255, 255));
-    QCOMPARE(f.c<campione>("vis_disp")->colore(), QColor(255, 255, 255));
-    QCOMPARE(f.c<campione>("vis_ins")->colore(), QColor(0, 0, 0));
+    QCOMPARE(f.c<tassello_colore>("vis_pari")->colore(), QColor(255, 255, 255));
+    QCOMPARE(f.c<tassello_colore>("vis_disp")->colore(), QColor(255, 255, 255));
+    QCOMPARE(f.c<tassello_colore>("vis_ins")->colore(), QColor(0, 0, 0));
 
     auto* zebra = f.c<QRadioButton>("scegli_zebra");
     QVERIFY(zebra->isChecked());

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "finestra_prova.h"
-#include "window/campione.h"
+#include "window/tassello_colore.h"
 
 using namespace quintavelo;
 using namespace quintavelo::prova;
@@ -106,9 +106,9 @@ void test_pannelli::colore_zebra_dai_campi() {
     QTest::mouseClick(f.c("colore"), Qt::LeftButton);
     const char* const nomi[] = {"reg_rp", "reg_vp", "reg_bp", "reg_rd", "reg_vd", "reg_bd", "reg_ri", "reg_vi", "reg_bi"};
     for (int i = 0; i < 9; ++i) QCOMPARE(f.c<QSlider>(nomi[i])->value(), 10 * (i + 1));
-    QCOMPARE(f.c<campione>("vis_pari")->colore(), QColor(10, 20, 30));
-    QCOMPARE(f.c<campione>("vis_disp")->colore(), QColor(40, 50, 60));
-    QCOMPARE(f.c<campione>("vis_ins")->colore(), QColor(70, 80, 90));
+    QCOMPARE(f.c<tassello_colore>("vis_pari")->colore(), QColor(10, 20, 30));
+    QCOMPARE(f.c<tassello_colore>("vis_disp")->colore(), QColor(40, 50, 60));
+    QCOMPARE(f.c<tassello_colore>("vis_ins")->colore(), QColor(70, 80, 90));
     QCOMPARE(p.bi, 90);
 }
 
@@ -145,7 +145,7 @@ void test_pannelli::colore_multi_dai_campi() {
 void test_pannelli::cursori_data() {
     QTest::addColumn<QString>("cursore");
     QTest::addColumn<int>("valore");
-    QTest::addColumn<QString>("campione");  // swatch repainted, or the display
+    QTest::addColumn<QString>("mostrato_in");  // swatch repainted, or the display
     QTest::addColumn<QString>("mostra");    // its colour name, or the display's text
     QTest::newRow("VERDE DISPARI to 0 paints the odd swatch magenta")
         << "reg_vd" << 0 << "vis_disp" << "#ff00ff";
@@ -168,7 +168,7 @@ void test_pannelli::cursori_data() {
 void test_pannelli::cursori() {
     QFETCH(QString, cursore);
     QFETCH(int, valore);
-    QFETCH(QString, campione);
+    QFETCH(QString, mostrato_in);
     QFETCH(QString, mostra);
     finestra_prova f;
     // from 2 first, so that 1 too is a change
@@ -185,10 +185,10 @@ void test_pannelli::cursori() {
     for (const auto& [n, c] : campi)
         if (cursore == QLatin1String(n)) atteso.*c = static_cast<std::int16_t>(valore);
     QCOMPARE(f.p(), atteso);
-    if (auto* display = f.w->findChild<QLineEdit*>(campione))
+    if (auto* display = f.w->findChild<QLineEdit*>(mostrato_in))
         QCOMPARE(display->text(), mostra);
     else
-        QCOMPARE(f.c<quintavelo::campione>(campione.toLatin1())->colore(), QColor(mostra));
+        QCOMPARE(f.c<tassello_colore>(mostrato_in.toLatin1())->colore(), QColor(mostra));
     // nothing is drawn until DISEGNA or AGGIORNA
     QCOMPARE(f.bip(), 0);
     QVERIFY(tutta_nera(f.immagine()));

@@ -17,7 +17,7 @@
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
 #include "finestra_prova.h"
-#include "window/campione.h"
+#include "window/tassello_colore.h"
 
 using namespace quintavelo;
 using namespace quintavelo::prova;
@@ -28,11 +28,11 @@ namespace {
 class finestra_file : public finestra_prova {
 public:
     finestra_file() {
-        w->imposta_dialogo([this](QWidget*, bool salvataggio) {
+        w->file.imposta_dialogo([this](QWidget*, bool salvataggio) {
             varianti << salvataggio;
             return risposte.isEmpty() ? QString() : risposte.takeFirst();
         });
-        w->imposta_messaggio([this](QWidget*, const QString& t) { messaggi << t; });
+        w->file.imposta_messaggio([this](QWidget*, const QString& t) { messaggi << t; });
     }
     void salva(const QString& percorso) {
         risposte << percorso;
@@ -73,7 +73,7 @@ struct istantanea {
     explicit istantanea(const finestra_prova& f) : p(f.p()), immagine(f.immagine()), bip(f.bip()) {
         for (QLineEdit* e : f.w->findChildren<QLineEdit*>()) testi << e->objectName() + '=' + e->text();
         for (QSlider* s : f.w->findChildren<QSlider*>()) posizioni << s->value();
-        for (campione* c : f.w->findChildren<campione*>()) colori << c->colore().name();
+        for (tassello_colore* c : f.w->findChildren<tassello_colore*>()) colori << c->colore().name();
         for (const char* n : {"frame_com", "Frame_coord", "Frame_zebra", "Frame_multi"})
             visibili << f.c(n)->isVisible();
         for (QRadioButton* o : f.w->findChildren<QRadioButton*>()) opzioni << o->isChecked();
@@ -110,7 +110,7 @@ private:
 
 void test_salva_carica::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    QSettings().remove(QLatin1String(qvl_base::chiave_cartella));
+    QSettings().remove(QLatin1String(comandi_file::chiave_cartella));
     QVERIFY(cartella_.isValid());
 }
 
@@ -210,9 +210,9 @@ void test_salva_carica::andata_e_ritorno() {
     QVERIFY(b.messaggi.isEmpty());
     QCOMPARE(b.p(), a.p());
     // shown in the swatches, sliders, displays and fields
-    QCOMPARE(b.c<campione>("vis_pari")->colore(), QColor(10, 255, 255));
-    QCOMPARE(b.c<campione>("vis_disp")->colore(), QColor(255, 0, 255));
-    QCOMPARE(b.c<campione>("vis_ins")->colore(), QColor(0, 0, 77));
+    QCOMPARE(b.c<tassello_colore>("vis_pari")->colore(), QColor(10, 255, 255));
+    QCOMPARE(b.c<tassello_colore>("vis_disp")->colore(), QColor(255, 0, 255));
+    QCOMPARE(b.c<tassello_colore>("vis_ins")->colore(), QColor(0, 0, 77));
     for (QSlider* s : a.w->findChildren<QSlider*>())
         QCOMPARE(b.c<QSlider>(s->objectName().toLatin1())->value(), s->value());
     for (const char* n : {"vis_ingr", "vis_centrox", "vis_centroy", "vis_zreal", "vis_zimm", "vis_perm", "vis_sat",
@@ -293,7 +293,7 @@ void test_salva_carica::carica_fuori_intervallo() {
     QCOMPARE(f.campo("vis_perm")->text(), QStringLiteral("321"));
     QCOMPARE(f.campo("vis_sat")->text(), QStringLiteral(" 0"));
     QCOMPARE(f.campo("vis_lum")->text(), QStringLiteral(" 200"));
-    QCOMPARE(f.c<campione>("vis_pari")->colore(), QColor(255, 0, 255));
+    QCOMPARE(f.c<tassello_colore>("vis_pari")->colore(), QColor(255, 0, 255));
     QVERIFY(f.c<QRadioButton>(opzione_prima.toLatin1())->isChecked());
     QCOMPARE(f.c("colore")->isEnabled(), colore);
     QCOMPARE(f.bip(), 1);
@@ -389,9 +389,9 @@ void test_salva_carica::dialogo_predefinito() {
     QFETCH(bool, salvataggio);
     QFETCH(bool, cartella_impostata);
     QTemporaryDir iniziale;
-    if (cartella_impostata) QSettings().setValue(QLatin1String(qvl_base::chiave_cartella), iniziale.path());
+    if (cartella_impostata) QSettings().setValue(QLatin1String(comandi_file::chiave_cartella), iniziale.path());
     const QString atteso = cartella_impostata ? iniziale.path() : QDir::homePath();
-    QCOMPARE(qvl_base::cartella_iniziale(), atteso);
+    QCOMPARE(comandi_file::cartella_iniziale(), atteso);
 
     const QString percorso = iniziale.filePath("scelto.qvl");
     if (!salvataggio) QVERIFY(scrivi_parametri(percorso, parametri_predefiniti()));
@@ -425,7 +425,7 @@ void test_salva_carica::dialogo_predefinito() {
     t.start();
     QTest::mouseClick(f.c(salvataggio ? "salva" : "carica"), Qt::LeftButton);
     t.stop();
-    QSettings().remove(QLatin1String(qvl_base::chiave_cartella));
+    QSettings().remove(QLatin1String(comandi_file::chiave_cartella));
 
     QCOMPARE(nome_oggetto, QStringLiteral("CommonDialog1"));
     QCOMPARE(filtri, QStringList{"files quintavelo(*.qvl)"});
@@ -440,7 +440,7 @@ void test_salva_carica::dialogo_predefinito() {
 
 void test_salva_carica::messaggio_predefinito() {
     finestra_prova f;
-    f.w->imposta_dialogo([&](QWidget*, bool) { return in("non_ce.qvl"); });
+    f.w->file.imposta_dialogo([&](QWidget*, bool) { return in("non_ce.qvl"); });
     QString titolo, testo;
     int tentativi = 0;
     QTimer t;

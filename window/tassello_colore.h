@@ -6,12 +6,12 @@
 
 namespace quintavelo {
 
-class campione : public QWidget {
+class tassello_colore : public QWidget {
     Q_OBJECT
 public:
     enum class forma { rettangolo, ovale };
 
-    campione(forma f, QWidget* genitore);
+    tassello_colore(QWidget* genitore, const char* nome, forma f, QRect r, QColor c);
 
     void imposta_colore(const QColor& c);
     QColor colore() const { return colore_; }
@@ -21,7 +21,7 @@ protected:
 
 private:
     forma forma_;
-    QColor colore_{Qt::black};
+    QColor colore_;
 };
 
 }  // namespace quintavelo

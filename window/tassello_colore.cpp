@@ -1,19 +1,23 @@
-#include "window/campione.h"
+#include "window/tassello_colore.h"
 
 #include <QPainter>
 
 namespace quintavelo {
 
 // No background of its own: an oval's corners show what lies below it.
-campione::campione(forma f, QWidget* genitore) : QWidget(genitore), forma_(f) {}
+tassello_colore::tassello_colore(QWidget* genitore, const char* nome, forma f, QRect r, QColor c)
+    : QWidget(genitore), forma_(f), colore_(c) {
+    setObjectName(QString::fromLatin1(nome));
+    setGeometry(r);
+}
 
-void campione::imposta_colore(const QColor& c) {
+void tassello_colore::imposta_colore(const QColor& c) {
     if (c == colore_) return;
     colore_ = c;
     update();
 }
 
-void campione::paintEvent(QPaintEvent*) {
+void tassello_colore::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(Qt::NoPen);
     p.setBrush(colore_);

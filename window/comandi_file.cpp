@@ -1,0 +1,72 @@
+#include "window/comandi_file.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "files/file_parametri.h"
+#include "files/salvataggio.h"
+#include "window/controlli.h"
+#include "window/pannello_comandi.h"
+#include "window/pannello_coordinate.h"
+#include "window/qvl_base.h"
+
+namespace quintavelo {
+
+void comandi_file::salva() {
+    const QString percorso = dialogo_(&finestra_, true);
+    if (percorso.isEmpty()) return;
+    // A failed save writes nothing and leaves the panel as it was.
+    if (const esito e = salva_vista(percorso, finestra_.mot.parametri, finestra_.area.immagine()); !e) {
+        messaggio_(&finestra_, e.errore);
+        return;
+    }
+    finestra_.frame_com->hide();
+}
+
+void comandi_file::carica() {
+    const QString percorso = dialogo_(&finestra_, false);
+    if (percorso.isEmpty()) return;
+    // Read into a copy: a file that cannot be loaded changes nothing at all.
+    insieme_parametri letti = finestra_.mot.parametri;
+    if (const esito e = leggi_parametri(percorso, letti); !e) {
+        messaggio_(&finestra_, e.errore);
+        return;
+    }
+    finestra_.frame_com->hide();
+    finestra_.mot.parametri = letti;
+    finestra_.mostra_parametri();
+    finestra_.frame_com->Frame_coord->scegli(letti.modo);
+    finestra_.mot.disegno();
+}
+
+QString comandi_file::cartella_iniziale() {
+    const QString cartella =
+        QSettings().value(QLatin1String(chiave_cartella), QStringLiteral("c:\\quintavelo")).toString();
+    const QFileInfo info(cartella);
+    return info.isAbsolute() && info.isDir() ? cartella : QDir::homePath();
+}
+
+QString comandi_file::dialogo_file(QWidget* genitore, bool salvataggio) {
+    QFileDialog d(genitore);
+    d.setObjectName(QStringLiteral("CommonDialog1"));
+    d.setAcceptMode(salvataggio ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(salvataggio ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d.setNameFilter(QStringLiteral("files quintavelo(*.qvl)"));
+    // no default suffix: a name typed without extension is used as typed
+    d.setDirectory(cartella_iniziale());
+    d.selectFile(QString());
+    if (d.exec() != QDialog::Accepted) return {};
+    const QStringList scelti = d.selectedFiles();
+    return scelti.isEmpty() ? QString() : scelti.first();
+}
+
+void comandi_file::messaggio_errore(QWidget* genitore, const QString& testo) {
+    QMessageBox m(QMessageBox::Warning, QStringLiteral("QUINTAVELO"), testo, QMessageBox::Ok, genitore);
+    m.setFont(carattere_stretto(9.75));
+    m.exec();
+}
+
+}  // namespace quintavelo

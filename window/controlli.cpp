@@ -1,0 +1,108 @@
+#include "window/controlli.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+
+namespace quintavelo {
+
+namespace {
+
+QFont carattere(const QStringList& famiglie, double punti) {
+    QFont f;
+    f.setFamilies(famiglie);
+    f.setPixelSize(static_cast<int>(std::lround(punti * 96 / 72)));
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(true);
+    return f;
+}
+
+}  // namespace
+
+// DejaVu Sans Bold is as heavy as the caption face, DejaVu Sans Condensed
+// Bold as narrow as the other, so every text keeps within its box.
+QFont carattere_pesante(double punti) {
+    return carattere({"Arial Black", "DejaVu Sans", "Liberation Sans", "Sans Serif"}, punti);
+}
+
+QFont carattere_stretto(double punti) {
+    return carattere({"MS Sans Serif", "DejaVu Sans Condensed", "Liberation Sans Narrow", "DejaVu Sans",
+                      "Sans Serif"},
+                     punti);
+}
+
+QLineEdit* nuova_casella(casella tipo, QWidget* genitore, const char* nome, QRect r, colori c, const QFont& f,
+                         const char* testo) {
+    auto* e = new QLineEdit(QString::fromLatin1(testo), genitore);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(r);
+    e->setFont(f);
+    e->setAlignment(Qt::AlignCenter);
+    e->setReadOnly(tipo != casella::campo);
+    QPalette p = genitore->palette();
+    p.setColor(QPalette::Base, c.sfondo);
+    p.setColor(QPalette::Text, c.testo);
+    e->setPalette(p);
+    return e;
+}
+
+QPushButton* nuovo_pulsante(QWidget* genitore, const char* nome, const char* testo, QRect r) {
+    auto* b = new QPushButton(QString::fromLatin1(testo), genitore);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(r);
+    b->setFont(carattere_stretto(8.25));
+    return b;
+}
+
+QSlider* nuovo_cursore(QWidget* genitore, const char* nome, QRect r, int minimo, int massimo, int passo_grande,
+                       int passo_piccolo) {
+    auto* s = new QSlider(Qt::Horizontal, genitore);
+    s->setObjectName(QString::fromLatin1(nome));
+    s->setGeometry(r);
+    s->setRange(minimo, massimo);
+    s->setPageStep(passo_grande);
+    s->setSingleStep(passo_piccolo);
+    return s;
+}
+
+opzione::opzione(QWidget* genitore, const char* nome, const char* testo, QRect r, colori c, const QFont& f)
+    : QRadioButton(QString::fromLatin1(testo), genitore) {
+    setObjectName(QString::fromLatin1(nome));
+    setGeometry(r);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette p = genitore->palette();
+    // a button fills its background with the Button role
+    p.setColor(QPalette::Button, c.sfondo);
+    p.setColor(QPalette::Window, c.sfondo);
+    p.setColor(QPalette::WindowText, c.testo);
+    // the indicator keeps the usual dot on the usual ground (the panel's
+    // Text is its caption colour)
+    p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+    setPalette(p);
+}
+
+void opzione::focusInEvent(QFocusEvent* e) {
+    QRadioButton::focusInEvent(e);
+    setChecked(true);
+}
+
+void mostra_testo(QLineEdit* e, const QString& testo) {
+    if (e->text() == testo)
+        emit e->textChanged(testo);
+    else
+        e->setText(testo);
+}
+
+void imposta_cursore(QSlider* s, int v) {
+    s->setValue(v);
+    // Out of range the slider clamps; should it already stand at that end,
+    // no change fires, and the field would keep a value the slider cannot show.
+    if (s->value() != v) emit s->valueChanged(s->value());
+}
+
+}  // namespace quintavelo

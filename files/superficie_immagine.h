@@ -54,20 +54,27 @@ public:
         return static_cast<std::uint8_t>((t + 0x7FFFFFu + ((t >> 24) & 1u)) >> 24);
     }
 
-protected:
-    QImage immagine_;
-
-private:
-    static constexpr std::uint64_t passo_ = 0x9E3779B97F4A7C15ull;
-    // splitmix64 of a counter: each value depends on the counter alone, so
-    // values can be skipped by moving the counter on
-    std::uint32_t prossimo_24() {
-        std::uint64_t z = (stato_ += passo_);
+    // The generator is a counter moved on by passo_generatore for each
+    // value; value k is valore_24 of the counter after k steps. Each sample
+    // of a row takes three steps, whether its pixels land or not.
+    static constexpr std::uint64_t passo_generatore = 0x9E3779B97F4A7C15ull;
+    std::uint64_t stato_generatore() const { return stato_; }
+    void imposta_stato_generatore(std::uint64_t stato) { stato_ = stato; }
+    // splitmix64's finaliser: each value depends on its counter alone, so
+    // values can be skipped, or made elsewhere, by moving the counter on
+    static std::uint32_t valore_24(std::uint64_t contatore) {
+        std::uint64_t z = contatore;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         z ^= z >> 31;
         return static_cast<std::uint32_t>(z >> 40);
     }
+
+protected:
+    QImage immagine_;
+
+private:
+    std::uint32_t prossimo_24() { return valore_24(stato_ += passo_generatore); }
     // 24 bits: exact in a float, uniform in [0, 1)
     float prossimo() { return static_cast<float>(static_cast<std::int32_t>(prossimo_24())) * (1.0f / 16777216.0f); }
     // The picture row at user y, or null outside the picture.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "engine/veloce/veloce.h"
 #include "window/controlli.h"
 #include "window/navigazione.h"
 #include "window/pannello_comandi.h"

@@ -5,6 +5,10 @@
 // plain counts.
 //
 //   quintavelo_bench [--ripeti N] [--solo-piccolo]
+//   quintavelo_bench --passate WxH [--ripeti N]   the renderer's pass alone, one
+//       line per view: "passata VIEW W H THREADS SECONDS WORST_WAIT_MS" (for
+//       scripts/bench.sh)
+//   quintavelo_bench --solo-unita                 the vector unit in use, alone
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,6 +66,7 @@ const vista_prova viste[] = {
     {"boundary", -0.743643887037151, 0.131825904205330, 1e4},
     {"inside", -0.1, 0, 8},
 };
+const vista_prova vista_profonda = {"deep", -0.743643887037151, 0.131825904205330, 4e5};
 
 // The one-thread fast path without the row computer around it, counting
 // the lane-iterations that the vector unit executes.
@@ -199,12 +204,48 @@ std::uint64_t iterazioni_semplici(const std::vector<std::int16_t>& conti) {
 
 }  // namespace
 
+// The renderer's pass alone (no start-up, no file), on every core and on
+// one thread, for the script that times the whole program around it.
+void solo_passate(int w, int h, int ripeti) {
+    std::vector<vista_prova> tutte(std::begin(viste), std::end(viste));
+    tutte.push_back(vista_profonda);
+    for (const vista_prova& vp : tutte) {
+        for (const int threads : {0, 1}) {
+            const passata p = esegui_passata(w, h, vp, calcolatore_veloce(threads), 1);
+            passata migliore_p = p;
+            for (int i = 1; i < ripeti; ++i) {
+                const passata q = esegui_passata(w, h, vp, calcolatore_veloce(threads), 1);
+                migliore_p.tempo = std::min(migliore_p.tempo, q.tempo);
+                migliore_p.attesa_massima = std::max(migliore_p.attesa_massima, q.attesa_massima);
+            }
+            std::printf("passata %s %d %d %d %.6f %.3f\n", vp.nome, w, h,
+                        threads ? threads : tbb::info::default_concurrency(), migliore_p.tempo,
+                        migliore_p.attesa_massima * 1e3);
+            std::fflush(stdout);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     int ripeti = 3;
     bool solo_piccolo = false;
+    int passate_w = 0, passate_h = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--ripeti") && i + 1 < argc) ripeti = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--solo-piccolo")) solo_piccolo = true;
+        else if (!std::strcmp(argv[i], "--solo-unita")) {
+            std::printf("%s\n", nome_variante(variante_in_uso()).c_str());
+            return 0;
+        } else if (!std::strcmp(argv[i], "--passate") && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &passate_w, &passate_h) != 2 || passate_w < 10 || passate_h < 10) {
+                std::fprintf(stderr, "--passate WxH: a size of at least 10x10\n");
+                return 1;
+            }
+        }
+    }
+    if (passate_w) {
+        solo_passate(passate_w, passate_h, ripeti);
+        return 0;
     }
     long mem[4] = {0, 0, 0, 0};
     const bool mem_ok = memoria_passata(mem);

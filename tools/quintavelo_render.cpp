@@ -53,6 +53,7 @@ struct opzioni {
     int larghezza = 480, altezza = 400;
     QString carica, salva, conti;
     int threads = 0;  // 0: every core this process may use
+    bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
 };
 
 void errore(const QString& messaggio) { std::fprintf(stderr, "%s\n", messaggio.toLocal8Bit().constData()); }
@@ -70,6 +71,10 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
         if (arg == "--help" || arg == "-h") {
             aiuto = true;
             return std::nullopt;
+        }
+        if (arg == "--semplice") {
+            o.semplice = true;
+            continue;
         }
         std::string_view valore;
         bool con_uguale = false;
@@ -200,7 +205,7 @@ int main(int argc, char** argv) {
     motore m(sup);
     m.inizializza();
     // The same counts, bytes and picture for every number of threads.
-    m.usa_calcolatore(calcolatore_veloce(o->threads));
+    m.usa_calcolatore(o->semplice ? calcolatore_semplice() : calcolatore_veloce(o->threads));
 
     if (!o->carica.isEmpty()) {
         if (esito e = leggi_parametri(o->carica, m.parametri); !e) {

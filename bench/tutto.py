@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""What a user waits for, timed in one run (by hand, never by CTest).
+
+  1. the whole quintavelo-render process with --save, at 1600 x 1200, for four
+     views, on all threads and on one, against the plain loop in the same run;
+  2. the same at 3200 x 2400 and 6400 x 4800, and each size's time against the
+     previous one's;
+  3. the renderer's pass alone and its longest wait between two yields (from
+     quintavelo_bench), and the peak memory of each process;
+  4. the real window on an X display (Xvfb): from the press to the closing
+     beep, the longest wait between two yields and the peak memory, at
+     1600 x 1200 and 3200 x 2400;
+  5. thread scaling 1, 2, 4, 8, all, while a second render runs beside.
+
+Each figure is printed beside its target, met or not. Run through
+scripts/bench.sh, which builds first.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+QUI = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, QUI)
+
+# name, centre x, centre y, magnification
+VISTE = [
+    ("classic", "-0.5", "0", "1"),
+    ("inside", "-0.1", "0", "8"),
+    ("boundary", "-0.743643887037151", "0.131825904205330", "10000"),
+    ("deep", "-0.743643887037151", "0.131825904205330", "400000"),
+]
+# the least speed-up over the plain loop, whole process: all threads, one thread
+OBIETTIVI = {"classic": (25, 10), "inside": (120, 60), "boundary": (25, 5), "deep": (40, 6)}
+DIMENSIONI = [(1600, 1200), (3200, 2400), (6400, 4800)]
+CRESCITA_MASSIMA = 5.0    # each size (four times the pixels) at most 5x the previous
+FINESTRA_MASSIMA = 1.5    # window press-to-beep against the renderer's pass
+
+
+def esito(ok):
+    return "met" if ok else "NOT MET"
+
+
+def carico():
+    with open("/proc/loadavg") as f:
+        return f.read().split()[0]
+
+
+class banco:
+    def __init__(self, a):
+        self.a = a
+        self.build = os.path.abspath(a.build)
+        self.render = os.path.join(self.build, "tools", "quintavelo-render")
+        self.app = os.path.join(self.build, "app", "quintavelo")
+        self.bench = os.path.join(self.build, "bench", "quintavelo_bench")
+        for p in (self.render, self.bench):
+            if not os.access(p, os.X_OK):
+                sys.exit("missing %s: build first (scripts/bench.sh does)" % p)
+        # on the build's own disk, where a user's files would go, not in a RAM disk
+        self.cartella = tempfile.mkdtemp(prefix="bench-", dir=self.build)
+        self.viste = {}
+        for nome, cx, cy, ingr in VISTE:
+            p = os.path.join(self.cartella, nome + ".qvl")
+            with open(p, "w") as f:
+                f.write(" %s %s %s\n 0 0 1\n 255 255 255\n 255 255 255\n 0 0 0\n 3 4.3 5.3\n 1 100 100\n"
+                        % (ingr, cx, cy))
+            self.viste[nome] = p
+        self.risultati = {}
+        self.tutti_threads = len(os.sched_getaffinity(0))
+
+    def chiudi(self):
+        shutil.rmtree(self.cartella, ignore_errors=True)
+
+    # --- one process -------------------------------------------------------
+
+    def processo(self, argv, limite=600):
+        """Wall seconds and peak resident KiB of one run; exits on failure."""
+        with open(os.path.join(self.cartella, "stderr"), "w+") as err:
+            t0 = time.perf_counter()
+            p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=err)
+            fine = t0 + limite
+            while True:
+                pid, stato, uso = os.wait4(p.pid, os.WNOHANG)
+                if pid:
+                    break
+                if time.perf_counter() > fine:
+                    p.kill()
+                    os.wait4(p.pid, 0)
+                    sys.exit("time-out after %d s: %s" % (limite, " ".join(argv)))
+                time.sleep(0.0005)
+            t1 = time.perf_counter()
+            p.returncode = os.waitstatus_to_exitcode(stato)
+            if p.returncode != 0:
+                err.seek(0)
+                sys.exit("failed (%d): %s\n%s" % (p.returncode, " ".join(argv), err.read()))
+        return t1 - t0, uso.ru_maxrss
+
+    def rendi(self, vista, w, h, threads=None, semplice=False, uscita="out"):
+        argv = [self.render, "--size", "%dx%d" % (w, h), "--load", self.viste[vista],
+                "--save", os.path.join(self.cartella, uscita + ".qvl")]
+        if semplice:
+            argv.append("--semplice")
+        elif threads:
+            argv += ["--threads", str(threads)]
+        return self.processo(argv)
+
+    def migliore(self, n, *args, **kw):
+        tempi, picco = [], 0
+        for _ in range(n):
+            t, kb = self.rendi(*args, **kw)
+            tempi.append(t)
+            picco = max(picco, kb)
+        return min(tempi), statistics.median(tempi), picco
+
+    def picture(self, uscita):
+        with open(os.path.join(self.cartella, uscita + ".bmp"), "rb") as f:
+            return f.read()
+
+    # --- sections ----------------------------------------------------------
+
+    def macchina(self):
+        info = {}
+        out = subprocess.run(["lscpu"], capture_output=True, text=True).stdout
+        for riga in out.splitlines():
+            if ":" in riga:
+                k, v = riga.split(":", 1)
+                info[k.strip()] = v.strip()
+        flags = info.get("Flags", "").split()
+        mhz = ""
+        try:
+            with open("/proc/cpuinfo") as f:
+                for riga in f:
+                    if riga.startswith("cpu MHz"):
+                        mhz = "%.2f GHz" % (float(riga.split(":")[1]) / 1000)
+                        break
+        except OSError:
+            pass
+        vettore = subprocess.run([self.bench, "--solo-unita"], capture_output=True, text=True).stdout.strip()
+        m = {
+            "cpu": info.get("Model name", "?"),
+            "cpus": info.get("CPU(s)", "?"),
+            "threads_per_core": info.get("Thread(s) per core", "?"),
+            "hypervisor": info.get("Hypervisor vendor", "none"),
+            "clock": mhz,
+            "avx2": "avx2" in flags,
+            "avx512": "avx512f" in flags,
+            "affinity": self.tutti_threads,
+            "memory_gib": round(os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE") / 2**30, 1),
+            "vector_unit": vettore,
+            "load_at_start": carico(),
+        }
+        self.risultati["machine"] = m
+        print("machine: %s, %s CPUs (%s thread per core), %s, hypervisor %s; AVX2 %s, AVX-512 %s; %.1f GiB"
+              % (m["cpu"], m["cpus"], m["threads_per_core"], m["clock"], m["hypervisor"],
+                 "yes" if m["avx2"] else "no", "yes" if m["avx512"] else "no", m["memory_gib"]))
+        print("this process may run on %d CPUs; vector unit in use: %s; load average now %s"
+              % (m["affinity"], vettore or "?", m["load_at_start"]))
+        t, _ = self.processo(["/bin/true"])
+        print("starting and reaping a process from this script costs %.1f ms (included in every time below)"
+              % (t * 1e3))
+
+    def processo_intero(self):
+        n = self.a.ripeti
+        w, h = DIMENSIONI[0]
+        print("\n== whole quintavelo-render process with --save, %d x %d (best of %d; plain: one run) ==" % (w, h, n))
+        print("load average %s" % carico())
+        print("%-9s %8s %9s %9s %8s %8s %9s %9s   %s" % ("view", "plain s", "all s", "1 thr s", "all x", "1 thr x",
+                                                        "target", "target", "bytes"))
+        print("%-9s %8s %9s %9s %8s %8s %9s %9s" % ("", "", "", "", "", "", "all", "1 thr"))
+        righe = {}
+        for nome, *_ in VISTE:
+            tp, _, _ = self.migliore(1, nome, w, h, semplice=True, uscita="semplice")
+            ta, ma, kb = self.migliore(n, nome, w, h, uscita="tutti")
+            t1, m1, _ = self.migliore(n, nome, w, h, threads=1, uscita="uno")
+            uguali = self.picture("semplice") == self.picture("tutti") == self.picture("uno")
+            oa, o1 = OBIETTIVI[nome]
+            xa, x1 = tp / ta, tp / t1
+            righe[nome] = {"plain": tp, "all": ta, "all_median": ma, "one": t1, "one_median": m1,
+                           "all_x": xa, "one_x": x1, "target_all": oa, "target_one": o1,
+                           "met_all": xa >= oa, "met_one": x1 >= o1, "same_bytes": uguali, "peak_kib": kb}
+            print("%-9s %8.3f %9.4f %9.4f %8.1f %8.1f %5.0fx %-3s %5.0fx %-3s   %s" % (
+                nome, tp, ta, t1, xa, x1, oa, "ok" if xa >= oa else "NO", o1, "ok" if x1 >= o1 else "NO",
+                "same" if uguali else "DIFFER"))
+        self.risultati["process_1600"] = righe
+        for nome, r in righe.items():
+            print("  %-9s all threads %s (%.1fx of %gx), one thread %s (%.1fx of %gx)" % (
+                nome, esito(r["met_all"]), r["all_x"], r["target_all"], esito(r["met_one"]), r["one_x"],
+                r["target_one"]))
+
+    def dimensioni(self):
+        n = self.a.ripeti
+        print("\n== whole process at three sizes (best of %d; %d x %d: best of %d) ==" % (
+            n, *DIMENSIONI[-1], max(1, n // 2)))
+        print("load average %s" % carico())
+        tab = {}
+        prima = self.risultati.get("process_1600", {})
+        for w, h in DIMENSIONI:
+            ripeti = n if w * h < 6400 * 4800 else max(1, n // 2)
+            for nome, *_ in VISTE:
+                if (w, h) == DIMENSIONI[0] and nome in prima:
+                    r = prima[nome]
+                    tab[(w, h, nome)] = (r["all"], r["one"], r["peak_kib"])
+                    continue
+                ta, _, kb = self.migliore(ripeti, nome, w, h, uscita="tutti")
+                t1, _, _ = self.migliore(ripeti, nome, w, h, threads=1, uscita="uno")
+                if self.picture("tutti") != self.picture("uno"):
+                    print("  %s %d x %d: the pictures of all threads and one thread DIFFER" % (nome, w, h))
+                tab[(w, h, nome)] = (ta, t1, kb)
+        print("%-9s %-11s %9s %9s %7s %7s %10s" % ("view", "size", "all s", "1 thr s", "all /", "1 thr /",
+                                                   "peak MiB"))
+        righe = []
+        for nome, *_ in VISTE:
+            for i, (w, h) in enumerate(DIMENSIONI):
+                ta, t1, kb = tab[(w, h, nome)]
+                if i:
+                    pa, p1, _ = tab[(*DIMENSIONI[i - 1], nome)]
+                    ra, r1 = ta / pa, t1 / p1
+                    ok = ra <= CRESCITA_MASSIMA and r1 <= CRESCITA_MASSIMA
+                    print("%-9s %-11s %9.4f %9.4f %6.2fx %6.2fx %10.1f  %s" % (
+                        nome, "%dx%d" % (w, h), ta, t1, ra, r1, kb / 1024,
+                        "%s (at most %gx)" % (esito(ok), CRESCITA_MASSIMA)))
+                else:
+                    ra = r1 = None
+                    ok = True
+                    print("%-9s %-11s %9.4f %9.4f %7s %7s %10.1f" % (nome, "%dx%d" % (w, h), ta, t1, "", "",
+                                                                     kb / 1024))
+                righe.append({"view": nome, "w": w, "h": h, "all": ta, "one": t1, "all_ratio": ra,
+                              "one_ratio": r1, "met": ok, "peak_kib": kb})
+        self.risultati["sizes"] = righe
+
+    def passate(self):
+        print("\n== the renderer's pass alone, in one process (quintavelo_bench; best of %d) ==" % self.a.ripeti)
+        print("load average %s" % carico())
+        righe = []
+        for w, h in DIMENSIONI[:2]:
+            out = subprocess.run([self.bench, "--passate", "%dx%d" % (w, h), "--ripeti", str(self.a.ripeti)],
+                                 capture_output=True, text=True, timeout=900)
+            if out.returncode != 0:
+                sys.exit("quintavelo_bench --passate failed:\n" + out.stderr)
+            for riga in out.stdout.splitlines():
+                p = riga.split()
+                if p and p[0] == "passata":
+                    righe.append({"view": p[1], "w": int(p[2]), "h": int(p[3]), "threads": int(p[4]),
+                                  "seconds": float(p[5]), "worst_wait_ms": float(p[6])})
+        print("%-9s %-11s %8s %9s %14s" % ("view", "size", "threads", "pass s", "worst wait ms"))
+        for r in righe:
+            print("%-9s %-11s %8d %9.4f %14.2f" % (r["view"], "%dx%d" % (r["w"], r["h"]), r["threads"],
+                                                   r["seconds"], r["worst_wait_ms"]))
+        self.risultati["passes"] = righe
+
+    def passata(self, vista, w, h, threads):
+        for r in self.risultati.get("passes", []):
+            if (r["view"], r["w"], r["h"]) == (vista, w, h) and (r["threads"] == 1) == (threads == 1):
+                return r["seconds"]
+        return None
+
+    # --- the window ----------------------------------------------------------
+
+    def finestra(self, sotto_carico=False):
+        import finestra_x
+        mancano = [p for p in ("Xvfb", "xdotool") if not shutil.which(p)]
+        if mancano or not os.access(self.app, os.X_OK):
+            print("\n== window on Xvfb: not measured (missing: %s) ==" % ", ".join(mancano or [self.app]))
+            return
+        n = self.a.ripeti
+        chiave = "window_loaded" if sotto_carico else "window"
+        print("\n== the real window (%s) on Xvfb, no window manager: Shift+press at the centre pixel"
+              " (the same view again) to the closing beep (%d presses%s) ==" % (
+                  os.path.relpath(self.app), n, "; a second render running all the while" if sotto_carico
+                  else ""))
+        print("load average %s" % carico())
+        x = xvfb(self.cartella, 3300, 2500)
+        try:
+            x.avvia()
+            env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb",
+                       XDG_RUNTIME_DIR=self.cartella)
+            log = open(os.path.join(self.cartella, "app.log"), "w")
+            app = subprocess.Popen([self.app], env=env, stdout=log, stderr=log)
+            try:
+                win = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                      "^QUINTAVELO$"], env=env, capture_output=True, text=True).stdout.split()
+                if not win:
+                    print("  the window did not show within 20 s; not measured")
+                    return
+                win = int(win[0])
+                d = finestra_x.display_x(x.display)
+                righe = []
+                for w, h in DIMENSIONI[:2]:
+                    subprocess.run(["xdotool", "windowmove", str(win), "0", "0", "windowsize", str(win), str(w),
+                                    str(h)], env=env, check=True)
+                    fine = time.perf_counter() + 10
+                    while d.origine(win)[2:] != (w, h) and time.perf_counter() < fine:
+                        time.sleep(0.05)
+                    if d.origine(win)[2:] != (w, h):
+                        print("  the window's client area is %s, not %d x %d; not measured" % (
+                            d.origine(win)[2:], w, h))
+                        continue
+                    if not d.quiete(win):
+                        print("  the window does not answer pings; not measured")
+                        return
+                    tempi, primi, giri = [], [], []
+                    for i in range(n + 1):   # the first press draws the view for the first time: not counted
+                        r = d.premi_e_attendi(win, w // 2, h // 2, 2, limite=120)
+                        if r["tempo"] is None:
+                            print("  press %d: %d beeps within 120 s; not measured" % (i, len(r["bip"])))
+                            return
+                        if i:
+                            tempi.append(r["tempo"])
+                            primi.append(r["primo_bip"])
+                            giri += r["giri"]
+                        d.quiete(win)
+                    picco = 0
+                    with open("/proc/%d/status" % app.pid) as f:
+                        for riga in f:
+                            if riga.startswith("VmHWM:"):
+                                picco = int(riga.split()[1])
+                    giri.sort()
+                    r = {"w": w, "h": h, "best": min(tempi), "median": statistics.median(tempi),
+                         "worst": max(tempi), "first_beep_ms": statistics.median(primi) * 1e3,
+                         "pings": len(giri), "worst_wait_ms": giri[-1] * 1e3 if giri else None,
+                         "p99_wait_ms": giri[int(0.99 * (len(giri) - 1))] * 1e3 if giri else None,
+                         "waits_over_3ms": sum(1 for g in giri if g > 0.003) / max(1, len(tempi)),
+                         "waits_over_16ms": sum(1 for g in giri if g > 0.016) / max(1, len(tempi)),
+                         "peak_kib": picco}
+                    passo = self.passata("classic", w, h, 0)
+                    if passo:
+                        r["pass"] = passo
+                        r["ratio"] = r["best"] / passo
+                        r["ratio_median"] = r["median"] / passo
+                    righe.append(r)
+                d.chiudi()
+            finally:
+                app.terminate()
+                try:
+                    app.wait(5)
+                except subprocess.TimeoutExpired:
+                    app.kill()
+                    app.wait()
+                log.close()
+        finally:
+            x.ferma()
+        print("%-11s %9s %9s %9s %9s %9s %9s %9s %10s %8s" % (
+            "size", "best s", "median s", "pass s", "best /", "median /", "worst", "p99", "waits >3ms",
+            "peak MiB"))
+        print("%-11s %9s %9s %9s %9s %9s %9s %9s %10s %8s" % ("", "", "", "", "pass", "pass", "wait ms",
+                                                            "wait ms", "per render", ""))
+        for r in righe:
+            print("%-11s %9.4f %9.4f %9s %9s %9s %9.2f %9.2f %10.1f %8.1f" % (
+                "%dx%d" % (r["w"], r["h"]), r["best"], r["median"],
+                "%.4f" % r["pass"] if "pass" in r else "-", "%.2fx" % r["ratio"] if "ratio" in r else "-",
+                "%.2fx" % r["ratio_median"] if "ratio" in r else "-", r["worst_wait_ms"] or 0,
+                r["p99_wait_ms"] or 0, r["waits_over_3ms"], r["peak_kib"] / 1024))
+        for r in righe:
+            if "ratio" in r:
+                print("  %dx%d: press to beep %.2fx the renderer's pass (classic, all threads): %s (at most %gx)" % (
+                    r["w"], r["h"], r["ratio"], esito(r["ratio"] <= FINESTRA_MASSIMA), FINESTRA_MASSIMA))
+        print("  (the first beep, at the press, came %.1f ms after it; a wait is a ping's round trip, answered"
+              " in the event pump)" % (righe[0]["first_beep_ms"] if righe else 0))
+        self.risultati[chiave] = righe
+
+    # --- scaling under load --------------------------------------------------
+
+    def scala(self):
+        n = self.a.ripeti
+        w, h = DIMENSIONI[0]
+        conti = sorted({1, 2, 4, 8, self.tutti_threads})
+        print("\n== thread scaling under load: %d x %d, whole process, while a second render (boundary, all"
+              " threads) runs in a loop beside (median of %d, best in brackets) ==" % (w, h, n))
+        sfondo = carico_di_fondo(self, w, h)
+        sfondo.avvia()
+        try:
+            time.sleep(0.5)
+            print("load average %s" % carico())
+            tempi = {(v, t): [] for v, *_ in VISTE for t in conti}
+            for _ in range(n):   # interleaved, so that a burst of other load spreads over every count
+                for nome, *_ in VISTE:
+                    for t in conti:
+                        tempi[(nome, t)].append(self.rendi(nome, w, h, threads=t, uscita="scala")[0])
+        finally:
+            sfondo.ferma()
+        print("%-9s" % "view" + "".join("%16s" % ("%d thr s" % t) for t in conti) + "   more threads never slower")
+        righe = {}
+        for nome, *_ in VISTE:
+            med = [statistics.median(tempi[(nome, t)]) for t in conti]
+            best = [min(tempi[(nome, t)]) for t in conti]
+            ok = all(med[i + 1] <= med[i] for i in range(len(med) - 1))
+            print("%-9s" % nome + "".join("%16s" % ("%.4f (%.4f)" % (m, b)) for m, b in zip(med, best))
+                  + "   " + esito(ok))
+            righe[nome] = {"threads": conti, "median": med, "best": best, "met": ok}
+        print("  the second render ran %d times meanwhile" % sfondo.volte)
+        self.risultati["scaling_loaded"] = righe
+
+
+class carico_di_fondo:
+    """A second render (boundary view, all threads) over and over, until stopped."""
+
+    def __init__(self, b, w, h):
+        self.argv = [b.render, "--size", "%dx%d" % (w, h), "--load", b.viste["boundary"], "--save",
+                     os.path.join(b.cartella, "fondo.qvl")]
+        self.basta = threading.Event()
+        self.volte = 0
+        self.filo = threading.Thread(target=self._gira, daemon=True)
+
+    def _gira(self):
+        while not self.basta.is_set():
+            subprocess.run(self.argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+            self.volte += 1
+
+    def avvia(self):
+        self.filo.start()
+
+    def ferma(self):
+        self.basta.set()
+        self.filo.join()
+
+
+class xvfb:
+    def __init__(self, cartella, w, h):
+        self.cartella, self.schermo = cartella, "%dx%dx24" % (w, h)
+        self.p = None
+        self.display = None
+
+    def avvia(self):
+        r, wfd = os.pipe()
+        self.p = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", self.schermo, "-nolisten",
+                                   "tcp"], pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(wfd)
+        testo = b""
+        fine = time.perf_counter() + 10
+        import select
+        while b"\n" not in testo and time.perf_counter() < fine:
+            if select.select([r], [], [], 0.1)[0]:
+                pezzo = os.read(r, 64)
+                if not pezzo:
+                    break
+                testo += pezzo
+        os.close(r)
+        if b"\n" not in testo:
+            self.ferma()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + testo.decode().strip()
+
+    def ferma(self):
+        if self.p:
+            self.p.terminate()
+            try:
+                self.p.wait(5)
+            except subprocess.TimeoutExpired:
+                self.p.kill()
+                self.p.wait()
+            self.p = None
+
+
+def main():
+    a = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    a.add_argument("--build", default=os.path.join(QUI, "..", "build"), help="the build folder (build/)")
+    a.add_argument("--ripeti", type=int, default=5, help="runs of each fast measurement (5)")
+    a.add_argument("--solo", default="processo,dimensioni,passate,finestra,scala,finestra-carico",
+                   help="sections to run, comma-separated (all by default)")
+    a.add_argument("--json", help="also write every figure to this file")
+    a = a.parse_args()
+    a.ripeti = max(1, a.ripeti)
+    sezioni = a.solo.split(",")
+    b = banco(a)
+    try:
+        b.macchina()
+        if "processo" in sezioni:
+            b.processo_intero()
+        if "dimensioni" in sezioni:
+            b.dimensioni()
+        if "passate" in sezioni or "finestra" in sezioni:
+            b.passate()
+        if "finestra" in sezioni:
+            b.finestra()
+        if "scala" in sezioni:
+            b.scala()
+        if "finestra-carico" in sezioni:
+            sfondo = carico_di_fondo(b, *DIMENSIONI[0])
+            sfondo.avvia()
+            try:
+                b.finestra(sotto_carico=True)
+            finally:
+                sfondo.ferma()
+        b.risultati["load_at_end"] = carico()
+        print("\nload average at the end %s" % b.risultati["load_at_end"])
+        if a.json:
+            with open(a.json, "w") as f:
+                json.dump(b.risultati, f, indent=1)
+    finally:
+        b.chiudi()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,12 +1,15 @@
 #include "files/file_parametri.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <string>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include "files/numeri.h"
+#include "files/sistema.h"
 
 namespace quintavelo {
 
@@ -16,10 +19,9 @@ namespace {
 struct campo {
     double insieme_parametri::* reale = nullptr;
     std::int16_t insieme_parametri::* intero = nullptr;
-    int minimo = -32768, massimo = 32767;  // range the controls give
 };
 
-constexpr campo canale(std::int16_t insieme_parametri::* m) { return {nullptr, m, 0, 255}; }
+constexpr campo canale(std::int16_t insieme_parametri::* m) { return {nullptr, m}; }
 
 // The file's order: line by line, three items a line.
 constexpr campo campi[21] = {
@@ -29,8 +31,7 @@ constexpr campo campi[21] = {
     canale(&insieme_parametri::rd), canale(&insieme_parametri::vd), canale(&insieme_parametri::bd),
     canale(&insieme_parametri::ri), canale(&insieme_parametri::vi), canale(&insieme_parametri::bi),
     {&insieme_parametri::vel1}, {&insieme_parametri::vel2}, {&insieme_parametri::vel3},
-    {nullptr, &insieme_parametri::perm, 1, 6}, {nullptr, &insieme_parametri::sat, 0, 200},
-    {nullptr, &insieme_parametri::lum, 0, 200},
+    {nullptr, &insieme_parametri::perm}, {nullptr, &insieme_parametri::sat}, {nullptr, &insieme_parametri::lum},
 };
 
 constexpr int zona = 14;
@@ -64,61 +65,147 @@ QByteArray testo_parametri(const insieme_parametri& p) {
     return testo;
 }
 
-esito scrivi_parametri(const QString& percorso, const insieme_parametri& p) {
-    return scrivi_atomico(percorso, testo_parametri(p));
+esito scrivi_parametri(const percorso_file& percorso, const insieme_parametri& p) {
+    return scrivi_file(percorso, testo_parametri(p));
 }
 
-esito leggi_parametri(const QString& percorso, insieme_parametri& p) {
-    const QString testa = QString("IMPOSSIBILE LEGGERE %1: ").arg(nome_mostrato(percorso));
-    const QFileInfo info(percorso);
-    if (percorso.isEmpty() || !info.exists()) return fallito(testa + "FILE INESISTENTE");
-    if (info.isDir()) return fallito(testa + "È UNA CARTELLA");
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) return fallito(testa + "ACCESSO NEGATO");
-    // read one byte beyond the limit, so that a device without a size is caught as well
-    const QByteArray dati = f.read(massimo_file_parametri + 1);
-    if (f.error() != QFileDevice::NoError) return fallito(testa + "ERRORE DI LETTURA");
-    if (dati.size() > massimo_file_parametri) return fallito(testa + "FILE TROPPO GRANDE");
-    f.close();
+namespace {
 
-    std::string_view resto(dati.constData(), static_cast<std::size_t>(dati.size()));
-    if (resto.starts_with("\xEF\xBB\xBF")) resto.remove_prefix(3);  // a byte order mark some editors add
+// The reader, fed the input piece by piece: an item may span two pieces,
+// and nothing after the 21st item is looked at.
+class lettore {
+public:
+    lettore(const insieme_parametri& base, QString testa) : letto(base), testa_(std::move(testa)) {}
 
-    insieme_parametri letto = p;  // taken over only when all 21 items are good
-    for (int n = 0; n < 21; ++n) {
-        while (!resto.empty() && separatore(resto.front())) resto.remove_prefix(1);
-        if (resto.empty()) return fallito(testa + "MENO DI 21 NUMERI");
-        std::size_t lung = 0;
-        while (lung < resto.size() && !separatore(resto[lung])) ++lung;
-        const std::string_view item = resto.substr(0, lung);
-        resto.remove_prefix(lung);
+    // Takes the next bytes; false once the set is complete or has failed.
+    bool dai(std::string_view pezzo) {
+        for (const char c : pezzo) {
+            const std::size_t qui = posizione_++;
+            if (separatore(c)) {
+                if (!item_.empty() && !chiudi()) return false;
+                continue;
+            }
+            if (item_.empty()) inizio_item_ = qui;
+            if (item_.size() == massimo_item) {
+                errore_ = QString("ELEMENTO %1 (%2) TROPPO LUNGO").arg(n_ + 1).arg(item_mostrato(item_));
+                return false;
+            }
+            item_ += c;
+        }
+        return true;
+    }
 
-        const QString quale = QString("ELEMENTO %1 (%2)").arg(n + 1).arg(item_mostrato(item));
+    // The input has ended: an item running to the end counts.
+    void fine() {
+        if (!item_.empty() && !chiudi()) return;
+        if (n_ < 21 && errore_.isEmpty()) errore_ = "MENO DI 21 NUMERI";
+    }
+
+    esito risultato() const { return errore_.isEmpty() ? esito{} : fallito(testa_ + errore_); }
+
+    insieme_parametri letto;
+
+private:
+    // One item is complete; false when it is bad or was the 21st.
+    bool chiudi() {
+        std::string_view item = item_;
+        // a byte order mark some editors put before the first number
+        if (inizio_item_ == 0 && item.starts_with("\xEF\xBB\xBF")) item.remove_prefix(3);
+        if (item.empty()) return true;
+        const QString quale = QString("ELEMENTO %1 (%2)").arg(n_ + 1).arg(item_mostrato(item));
         double v = 0;
-        if (leggi_numero(item, v) != item.size()) return fallito(testa + quale + " NON È UN NUMERO");
-        const campo& c = campi[n];
+        if (leggi_numero(item, v) != item.size()) return ferma(quale + " NON È UN NUMERO");
+        const campo& c = campi[n_];
         if (c.reale) {
             letto.*c.reale = v;
-            continue;
+        } else {
+            if (v != std::trunc(v)) return ferma(quale + " NON È UN INTERO");
+            if (v < -32768 || v > 32767) return ferma(quale + " FUORI DAI 16 BIT");
+            // kept as read: the colouring defines every 16-bit value
+            letto.*c.intero = static_cast<std::int16_t>(v);
         }
-        if (v != std::trunc(v)) return fallito(testa + quale + " NON È UN INTERO");
-        if (v < -32768 || v > 32767) return fallito(testa + quale + " FUORI DAI 16 BIT");
-        // within the controls' ranges, so the controls show what the set holds
-        letto.*c.intero = static_cast<std::int16_t>(std::clamp(static_cast<int>(v), c.minimo, c.massimo));
+        item_.clear();
+        return ++n_ < 21;
     }
-    p = letto;
-    return {};
+    bool ferma(QString errore) {
+        errore_ = std::move(errore);
+        return false;
+    }
+
+    QString testa_, errore_;
+    std::string item_;
+    std::size_t posizione_ = 0, inizio_item_ = 0;
+    int n_ = 0;
+};
+
+}  // namespace
+
+esito leggi_parametri_dati(std::string_view dati, insieme_parametri& p, const QString& nome) {
+    lettore l(p, nome.isEmpty() ? QString("IMPOSSIBILE LEGGERE I PARAMETRI: ") : QString("IMPOSSIBILE LEGGERE %1: ").arg(nome));
+    if (l.dai(dati)) l.fine();
+    const esito e = l.risultato();
+    if (e) p = l.letto;
+    return e;
 }
 
-QString percorso_bmp(const QString& percorso) {
-    // three characters, not three UTF-16 units: a surrogate pair is one
-    qsizetype fine = percorso.size();
+esito leggi_parametri(const percorso_file& percorso, insieme_parametri& p) {
+    using namespace sistema;
+    const QString testa = QString("IMPOSSIBILE LEGGERE %1: ").arg(percorso.mostrato());
+    const auto problema = [&](int e) { return fallito(testa + motivo_errno(e, true)); };
+    if (percorso.vuoto() || percorso.byte().contains('\0')) return problema(ENOENT);
+    // Looked at before it is opened: opening a device may have effects of
+    // its own, and a FIFO would wait for a writer.
+    struct stat st;
+    if (s_stat(percorso.byte().constData(), &st) != 0) return problema(errno);
+    if (S_ISDIR(st.st_mode)) return problema(EISDIR);
+    if (!S_ISREG(st.st_mode)) return fallito(testa + "NON È UN FILE REGOLARE");
+    const int fd = s_open(percorso.byte().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0) return problema(errno);
+    // the name may have changed hands between the look and the open
+    if (s_fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
+        ::close(fd);
+        return S_ISREG(st.st_mode) ? problema(e) : fallito(testa + "NON È UN FILE REGOLARE");
+    }
+
+    lettore l(p, testa);
+    std::vector<char> pezzo(1 << 16);
+    for (;;) {
+        const ssize_t n = s_read(fd, pezzo.data(), pezzo.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return problema(e == EAGAIN ? EIO : e);
+        }
+        if (n == 0) {
+            l.fine();
+            break;
+        }
+        if (!l.dai({pezzo.data(), static_cast<std::size_t>(n)})) break;
+    }
+    ::close(fd);  // read only: nothing a close could lose
+    const esito e = l.risultato();
+    if (e) p = l.letto;
+    return e;
+}
+
+percorso_file percorso_bmp(const percorso_file& percorso) {
+    // three characters, not three bytes: a UTF-8 sequence is one
+    const QByteArray& b = percorso.byte();
+    qsizetype fine = b.size();
     for (int k = 0; k < 3; ++k) {
         if (fine == 0) return {};
-        --fine;
-        if (fine > 0 && percorso[fine].isLowSurrogate() && percorso[fine - 1].isHighSurrogate()) --fine;
+        qsizetype inizio = fine - 1;
+        // back over up to three continuation bytes to a lead byte that needs exactly them
+        qsizetype guida = inizio;
+        while (guida > 0 && fine - guida < 4 && (static_cast<unsigned char>(b[guida]) & 0xC0) == 0x80) --guida;
+        const unsigned char g = static_cast<unsigned char>(b[guida]);
+        const qsizetype lung = g >= 0xF0 && g < 0xF8 ? 4 : g >= 0xE0 ? 3 : g >= 0xC0 ? 2 : 1;
+        if (guida < inizio && g >= 0xC0 && g < 0xF8 && lung == fine - guida) inizio = guida;
+        fine = inizio;
     }
-    return percorso.left(fine) + "bmp";
+    return percorso_file::da_byte(b.left(fine) + "bmp");
 }
 
 }  // namespace quintavelo

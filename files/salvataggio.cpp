@@ -3,20 +3,18 @@
 #include "files/file_parametri.h"
 
 #include <QBuffer>
-#include <QDir>
 
 namespace quintavelo {
 
-esito controlla_nome(const QString& percorso) {
-    const QString testa = QString("IMPOSSIBILE SALVARE %1: ").arg(nome_mostrato(percorso));
-    if (percorso.isEmpty()) return fallito("IMPOSSIBILE SALVARE: NOME DEL FILE MANCANTE");
-    const QString bmp = percorso_bmp(percorso);
+esito controlla_nome(const percorso_file& percorso) {
+    const QString testa = QString("IMPOSSIBILE SALVARE %1: ").arg(percorso.mostrato());
+    if (percorso.vuoto()) return fallito("IMPOSSIBILE SALVARE: NOME DEL FILE MANCANTE");
+    const QByteArray bmp = percorso_bmp(percorso).byte();
     if (bmp.isEmpty()) return fallito(testa + "NOME TROPPO CORTO");
-    // the characters that percorso_bmp replaces
-    const QString coda = QDir::fromNativeSeparators(percorso.mid(bmp.size() - 3));
-    if (coda.contains('/')) return fallito(testa + "NOME DEL FILE DI MENO DI TRE CARATTERI");
-    if (coda.compare("bmp", Qt::CaseInsensitive) == 0)
-        return fallito(testa + "IL NOME FINISCE PER BMP, L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI");
+    // the bytes that percorso_bmp replaces
+    if (percorso.byte().mid(bmp.size() - 3).contains('/')) return fallito(testa + "NOME DEL FILE DI MENO DI TRE CARATTERI");
+    if (bmp == percorso.byte())
+        return fallito(testa + "IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI");
     return {};
 }
 
@@ -32,15 +30,24 @@ QByteArray bmp_immagine(const QImage& immagine) {
     return dati;
 }
 
-esito salva_vista(const QString& percorso, const insieme_parametri& p, const QImage& immagine) {
+esito file_vista(const percorso_file& percorso, const insieme_parametri& p, const QImage& immagine,
+                 std::vector<uscita_file>& file) {
     if (esito e = controlla_nome(percorso); !e) return e;
     // encoded first, so that a picture that cannot be written stops the save before any file
     const QByteArray bmp = bmp_immagine(immagine);
-    if (bmp.isEmpty()) return fallito(QString("IMPOSSIBILE SALVARE %1: IMMAGINE VUOTA").arg(nome_mostrato(percorso)));
-    // The parameter file takes its place, complete and closed, before the
-    // picture does; both are written in full first, so a failure on the way
-    // leaves the old pair as it was.
-    return scrivi_atomici({{percorso, testo_parametri(p)}, {percorso_bmp(percorso), bmp}});
+    if (bmp.isEmpty()) return fallito(QString("IMPOSSIBILE SALVARE %1: IMMAGINE VUOTA").arg(percorso.mostrato()));
+    file = {{percorso, testo_parametri(p)}, {percorso_bmp(percorso), bmp}};
+    return {};
+}
+
+esito salva_vista(const percorso_file& percorso, const insieme_parametri& p, const QImage& immagine,
+                  regole_scrittura regole) {
+    std::vector<uscita_file> file;
+    if (esito e = file_vista(percorso, p, immagine, file); !e) return e;
+    // a name linked to its own picture would have both files land in one
+    if (stesso_file(file[0].percorso, file[1].percorso))
+        return fallito(QString("IMPOSSIBILE SALVARE %1: L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI").arg(percorso.mostrato()));
+    return scrivi_insieme(file, regole);
 }
 
 }  // namespace quintavelo

@@ -13,17 +13,22 @@ namespace quintavelo {
 // Refuses, before anything is written, a name whose picture path would not
 // be a file of its own beside the parameter file: a path shorter than three
 // characters, a file name of one or two characters (the picture would land
-// outside the chosen folder) and a name ending in "bmp" in any case (the
-// picture would replace the parameter file).
-esito controlla_nome(const QString& percorso);
+// outside the chosen folder) and a name ending in "bmp" (its picture path is
+// the name itself). "X.BMP" is fine: its picture X.bmp is another file.
+esito controlla_nome(const percorso_file& percorso);
 
 // The picture as the BMP file's bytes: 24 bits a pixel, a fixed resolution
 // so that the same picture always gives the same file.
 QByteArray bmp_immagine(const QImage& immagine);
 
-// Checks the name, writes the parameter file (complete and closed), then the
-// whole picture as BMP at percorso_bmp, each file atomically: a failure
-// leaves any existing file whole.
-esito salva_vista(const QString& percorso, const insieme_parametri& p, const QImage& immagine);
+// The two files a save writes, after checking the name: the parameter file,
+// then the whole picture as BMP at percorso_bmp.
+esito file_vista(const percorso_file& percorso, const insieme_parametri& p, const QImage& immagine,
+                 std::vector<uscita_file>& file);
+
+// Writes that pair as one (see scrivi_insieme): after a failure both old
+// files stand as they were, after success both are new.
+esito salva_vista(const percorso_file& percorso, const insieme_parametri& p, const QImage& immagine,
+                  regole_scrittura regole = {});
 
 }  // namespace quintavelo

@@ -1,34 +1,87 @@
 #pragma once
-// Outcome of a file operation, and the atomic write that every file the
-// program writes goes through.
+// Outcome of a file operation, file names as bytes, and the one write path
+// that every file the program writes goes through.
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace quintavelo {
 
 // ok, or one line in the program's style naming the file and the problem.
+// avviso: the work is done, but there is something the user should know.
 struct esito {
     bool ok = true;
     QString errore;
+    QString avviso;
     explicit operator bool() const { return ok; }
 };
 
-inline esito fallito(QString errore) { return {false, std::move(errore)}; }
+inline esito fallito(QString errore) { return {false, std::move(errore), {}}; }
 
-// Replaces the file at percorso with dati, whole or not at all: the bytes go
-// to a temporary file beside it, which takes the file's place only once it
-// is complete. A failure leaves an existing file as it was.
-esito scrivi_atomico(const QString& percorso, const QByteArray& dati);
+// A file's name as the system has it: its bytes, never decoded, so every
+// name that can be saved can be loaded back, valid UTF-8 or not.
+class percorso_file {
+public:
+    percorso_file() = default;
+    percorso_file(const QString& nome);  // through QFile::encodeName
+    percorso_file(const char* byte) : byte_(byte) {}
+    static percorso_file da_byte(QByteArray byte) {
+        percorso_file p;
+        p.byte_ = std::move(byte);
+        return p;
+    }
+    const QByteArray& byte() const { return byte_; }
+    bool vuoto() const { return byte_.isEmpty(); }
+    // As the user would read it in a message.
+    QString mostrato() const;
+    friend bool operator==(const percorso_file&, const percorso_file&) = default;
 
-// Several files, each whole or not at all: every one is first written in
-// full to its temporary file, and only then do they take their places, in
-// the order given. A failure while writing leaves every old file as it was.
-esito scrivi_atomici(const std::vector<std::pair<QString, QByteArray>>& file);
+private:
+    QByteArray byte_;
+};
 
-// The path as the user would type it, for messages.
-QString nome_mostrato(const QString& percorso);
+QString nome_mostrato(const percorso_file& percorso);
+
+// One file to write and its whole content.
+struct uscita_file {
+    percorso_file percorso;
+    QByteArray dati;
+};
+
+struct regole_scrittura {
+    // A target that exists and is not a regular file (a FIFO, a terminal, a
+    // device) is written in place; otherwise it is refused.
+    bool speciali_in_posto = false;
+    // "-" is standard output.
+    bool trattino_uscita = false;
+};
+
+// Writes every file, all or nothing. A regular file (or a new one) is
+// written whole to a temporary file beside it, synced and closed, and takes
+// its place only once every other file is ready; the old files stay
+// reachable until all of them have been replaced and are put back if any
+// step fails. So after a failure every old file stands as it was, after
+// success every file is new, and no temporary file is left behind. A
+// symbolic link is written through and stays a link; a replaced file keeps
+// its permission bits. Special targets (see regole_scrittura) are written
+// in place before the regular files are committed. Two entries naming the
+// same file are refused before anything is written.
+esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura regole = {});
+// The checks scrivi_insieme makes before it writes anything, on their own:
+// for a command that wants to refuse its outputs before long work.
+esito controlla_uscite(const std::vector<percorso_file>& percorsi, regole_scrittura regole = {});
+esito scrivi_file(const percorso_file& percorso, const QByteArray& dati, regole_scrittura regole = {});
+
+// Whether two names reach the same file (through links, "..", hard links),
+// also when that file does not exist yet.
+bool stesso_file(const percorso_file& a, const percorso_file& b);
+
+// Test seam: asked before each system call of the write path with the
+// call's name ("open", "write", "fdatasync", "close", "renameat2", ...);
+// a non-zero answer makes that call fail with that errno. Empty: no faults.
+void imposta_guasti(std::function<int(const char* chiamata)> guasto);
 
 }  // namespace quintavelo

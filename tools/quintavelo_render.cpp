@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QString>
 #include <charconv>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "engine/arrotonda.h"
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
 #include "files/file_parametri.h"
@@ -40,7 +43,8 @@ const char* const uso =
     "                 as the save command does (FILE's last three characters\n"
     "                 replaced by \"bmp\")\n"
     "  --counts FILE  write the count grid as text: \"xmin xmax ymin ymax\", then one\n"
-    "                 line per row from ymax down to ymin (0: never computed)\n"
+    "                 line per row from ymax down to ymin (0: never computed);\n"
+    "                 \"-\" is standard output\n"
     "  --threads N    worker threads (default: all cores); the output is the same for every N\n"
     "  --help         show this text\n"
     "\n"
@@ -51,7 +55,7 @@ constexpr int lato_massimo = 65534;  // the engine's half sizes are 16-bit
 
 struct opzioni {
     int larghezza = 480, altezza = 400;
-    QString carica, salva, conti;
+    percorso_file carica, salva, conti;  // the names' bytes as given
     int threads = 0;  // 0: every core this process may use
     bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
 };
@@ -119,7 +123,7 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
                 errore(QString("MANCA IL NOME DEL FILE DI %1").arg(QString::fromLocal8Bit(arg.data(), arg.size())));
                 return std::nullopt;
             }
-            const QString percorso = QFile::decodeName(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
+            const auto percorso = percorso_file::da_byte(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
             (arg == "--load" ? o.carica : arg == "--save" ? o.salva : o.conti) = percorso;
         }
     }
@@ -158,6 +162,16 @@ void aggiungi(QByteArray& t, int v) {
     t.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
 }
 
+// What a render of the size holds in memory at its peak: the picture, the
+// count grid and the files' bytes before they are written.
+double memoria_necessaria(const opzioni& o) {
+    const double colonne = 2.0 * arrotonda(o.larghezza / 2.0) + 1, righe = 2.0 * arrotonda(o.altezza / 2.0) + 1;
+    double byte = 4.0 * o.larghezza * o.altezza + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
+    if (!o.salva.vuoto()) byte += 54 + double((3 * o.larghezza + 3) / 4 * 4) * o.altezza;
+    if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
+    return byte;
+}
+
 // The count grid over the drawing area, top row first.
 QByteArray testo_conti(const motore& m) {
     QByteArray t;
@@ -188,12 +202,37 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!o) return 1;
-    // A name the save command would refuse is refused before the render.
-    if (!o->salva.isEmpty())
+    // Outputs that could not be written are refused before the render: a
+    // name the save command would refuse, a folder, two outputs naming one
+    // file. FIFOs, terminals and devices are written in place; "-" is
+    // standard output.
+    const regole_scrittura regole{.speciali_in_posto = true, .trattino_uscita = true};
+    std::vector<percorso_file> uscite;
+    if (!o->salva.vuoto()) {
         if (esito e = controlla_nome(o->salva); !e) {
             errore(e.errore);
             return 1;
         }
+        uscite = {o->salva, percorso_bmp(o->salva)};
+    }
+    if (!o->conti.vuoto()) uscite.push_back(o->conti);
+    if (esito e = controlla_uscite(uscite, regole); !e) {
+        errore(e.errore);
+        return 1;
+    }
+
+    // Refused before anything is allocated: with overcommit a size beyond the
+    // machine would start and be killed later.
+    const double serve = memoria_necessaria(*o);
+    const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+    if (fisica > 0 && serve > fisica) {
+        errore(QString("MEMORIA INSUFFICIENTE: %1x%2 CHIEDE %3 MB, LA MACCHINA NE HA %4 MB")
+                   .arg(o->larghezza)
+                   .arg(o->altezza)
+                   .arg(std::ceil(serve / 1048576), 0, 'f', 0)
+                   .arg(std::floor(fisica / 1048576), 0, 'f', 0));
+        return 1;
+    }
 
     const int righe = campioni_riga(static_cast<std::int16_t>(-arrotonda(o->altezza / 2.0)),
                                     static_cast<std::int16_t>(arrotonda(o->altezza / 2.0)));
@@ -207,7 +246,7 @@ int main(int argc, char** argv) {
     // The same counts, bytes and picture for every number of threads.
     m.usa_calcolatore(o->semplice ? calcolatore_semplice() : calcolatore_veloce(o->threads));
 
-    if (!o->carica.isEmpty()) {
+    if (!o->carica.vuoto()) {
         if (esito e = leggi_parametri(o->carica, m.parametri); !e) {
             errore(e.errore);
             return 2;
@@ -225,16 +264,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int stato = 0;
-    if (!o->salva.isEmpty())
-        if (esito e = salva_vista(o->salva, m.parametri, sup.immagine()); !e) {
+    // One set: after a failure every old file stands as it was.
+    std::vector<uscita_file> file;
+    if (!o->salva.vuoto())
+        if (esito e = file_vista(o->salva, m.parametri, sup.immagine(), file); !e) {
             errore(e.errore);
-            stato = 1;
+            return 1;
         }
-    if (!o->conti.isEmpty())
-        if (esito e = scrivi_atomico(o->conti, testo_conti(m)); !e) {
-            errore(e.errore);
-            stato = 1;
-        }
+    if (!o->conti.vuoto()) file.push_back({o->conti, testo_conti(m)});
+    const esito e = scrivi_insieme(file, regole);
+    if (!e.avviso.isEmpty()) errore(e.avviso);
+    if (!e) errore(e.errore);
+    const int stato = e ? 0 : 1;
     return stato;
 }

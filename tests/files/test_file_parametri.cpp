@@ -1,5 +1,5 @@
 // The parameter file: exact layout, lenient reading, all-or-nothing loads,
-// clamping into the controls' ranges, the picture path and the save.
+// values kept as read, the picture path and the save.
 
 #include <QDir>
 #include <QFile>
@@ -90,10 +90,12 @@ private slots:
     void lettura_tollerante();
     void lettura_fallita_lascia_tutto_data();
     void lettura_fallita_lascia_tutto();
-    void interi_portati_nei_limiti_data();
-    void interi_portati_nei_limiti();
+    void valori_tenuti_come_letti_data();
+    void valori_tenuti_come_letti();
     void percorso_bmp_data();
     void percorso_bmp();
+    void percorso_bmp_di_byte_data();
+    void percorso_bmp_di_byte();
     void nomi_rifiutati_data();
     void nomi_rifiutati();
     void salvataggio_scrive_entrambi_i_file();
@@ -181,6 +183,11 @@ void test_file_parametri::lettura_tollerante_data() {
     QTest::newRow("tabs and runs of blanks") << unisci(" \t  ");
     QTest::newRow("blank lines and leading blanks") << "\r\n\r\n   " + unisci("\r\n\r\n  ");
     QTest::newRow("text after the 21st number") << file_predefinito + "any text, 1,2 abc\r\n\x01\xff";
+    QTest::newRow("three megabytes after the 21st number") << file_predefinito + QByteArray(3 << 20, 'x');
+    QTest::newRow("21st number ends the file") << unisci(" ");
+    QTest::newRow("an item of the longest length")
+        << con_item(17, ("4.3" + QByteArray(massimo_item - 3, '0')).constData());
+    QTest::newRow("byte order mark on a line of its own") << "\xEF\xBB\xBF\r\n" + file_predefinito;
     QTest::newRow("22nd item glued to garbage") << unisci(" ", " 7xyz");
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + file_predefinito;
     QTest::newRow("other spellings of the same numbers")
@@ -216,8 +223,8 @@ void test_file_parametri::lettura_fallita_lascia_tutto_data() {
     QTest::newRow("below 16 bits") << con_item(21, "-32769") << "ELEMENTO 21 (-32769) FUORI DAI 16 BIT";
     QTest::newRow("far beyond 16 bits") << con_item(20, "1E300") << "ELEMENTO 20 (1E300) FUORI DAI 16 BIT";
     QTest::newRow("a control character") << con_item(5, "0\x01") << "ELEMENTO 5 (0?) NON È UN NUMERO";
-    QTest::newRow("an absurdly large file")
-        << file_predefinito + QByteArray(massimo_file_parametri, ' ') << "FILE TROPPO GRANDE";
+    QTest::newRow("an item longer than any number needs")
+        << con_item(3, QByteArray(massimo_item + 1, '0').constData()) << "ELEMENTO 3 (000000000000000000000000...) TROPPO LUNGO";
 }
 
 void test_file_parametri::lettura_fallita_lascia_tutto() {
@@ -239,7 +246,7 @@ void test_file_parametri::lettura_fallita_lascia_tutto() {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), prima);
 }
 
-void test_file_parametri::interi_portati_nei_limiti_data() {
+void test_file_parametri::valori_tenuti_come_letti_data() {
     QTest::addColumn<int>("item");
     QTest::addColumn<QByteArray>("valore");
     QTest::addColumn<insieme_parametri>("atteso");
@@ -248,22 +255,24 @@ void test_file_parametri::interi_portati_nei_limiti_data() {
         cambia(p);
         QTest::newRow(tag) << item << QByteArray(valore) << p;
     };
-    riga("red above 255 -> 255", 7, "300", [](auto& p) { p.rp = 255; });
-    riga("green below 0 -> 0", 8, "-5", [](auto& p) { p.vp = 0; });
-    riga("inside blue 32767 -> 255", 15, "32767", [](auto& p) { p.bi = 255; });
-    riga("odd red 12 stays", 10, "12", [](auto& p) { p.rd = 12; });
-    riga("perm 0 -> 1", 19, "0", [](auto& p) { p.perm = 1; });
-    riga("perm 9 -> 6", 19, "9", [](auto& p) { p.perm = 6; });
-    riga("sat 250 -> 200", 20, "250", [](auto& p) { p.sat = 200; });
-    riga("lum -1 -> 0", 21, "-1", [](auto& p) { p.lum = 0; });
+    riga("red above 255 stays", 7, "300", [](auto& p) { p.rp = 300; });
+    riga("green below 0 stays", 8, "-5", [](auto& p) { p.vp = -5; });
+    riga("inside blue 32767 stays", 15, "32767", [](auto& p) { p.bi = 32767; });
+    riga("odd red -32768 stays", 10, "-32768", [](auto& p) { p.rd = -32768; });
+    riga("perm 0 stays", 19, "0", [](auto& p) { p.perm = 0; });
+    riga("perm 9 stays", 19, "9", [](auto& p) { p.perm = 9; });
+    riga("sat 300 stays", 20, "300", [](auto& p) { p.sat = 300; });
+    riga("lum -1 stays", 21, "-1", [](auto& p) { p.lum = -1; });
     riga("modo 7 stays", 6, "7", [](auto& p) { p.modo = 7; });
-    riga("modo -32768 stays", 6, "-32768", [](auto& p) { p.modo = -32768; });
-    riga("whole value written 1E2 -> 100", 20, "1E2", [](auto& p) { p.sat = 100; });
+    riga("whole value written 1E2 is 100", 20, "1E2", [](auto& p) { p.sat = 100; });
+    riga("negative zero for an integer is 0", 21, "-0", [](auto& p) { p.lum = 0; });
     riga("float beyond the double range -> largest double", 1, "1E999", [](auto& p) { p.ingr = DBL_MAX; });
     riga("negative float beyond the range", 16, "-1E400", [](auto& p) { p.vel1 = -DBL_MAX; });
 }
 
-void test_file_parametri::interi_portati_nei_limiti() {
+// Whatever the controls allow, a file's 16-bit values come in as they are,
+// and go out again the same on the next save.
+void test_file_parametri::valori_tenuti_come_letti() {
     QFETCH(int, item);
     QFETCH(QByteArray, valore);
     QFETCH(insieme_parametri, atteso);
@@ -272,6 +281,18 @@ void test_file_parametri::interi_portati_nei_limiti() {
     insieme_parametri p = insieme_diverso();
     QVERIFY(leggi_parametri(percorso, p));
     QCOMPARE(p, atteso);
+
+    // the same values from memory
+    insieme_parametri m = insieme_diverso();
+    QVERIFY(leggi_parametri_dati(con_item(item, valore.constData()).toStdString(), m));
+    QCOMPARE(m, atteso);
+
+    // saved and loaded again: the same set, the same text
+    QVERIFY(scrivi_parametri(in_dir("di_nuovo.qvl"), p));
+    insieme_parametri di_nuovo = insieme_diverso();
+    QVERIFY(leggi_parametri(in_dir("di_nuovo.qvl"), di_nuovo));
+    QCOMPARE(di_nuovo, atteso);
+    QCOMPARE(contenuto(in_dir("di_nuovo.qvl")), testo_parametri(atteso));
 }
 
 void test_file_parametri::percorso_bmp_data() {
@@ -292,7 +313,25 @@ void test_file_parametri::percorso_bmp_data() {
 void test_file_parametri::percorso_bmp() {
     QFETCH(QString, percorso);
     QFETCH(QString, bmp);
-    QCOMPARE(quintavelo::percorso_bmp(percorso), bmp);
+    QCOMPARE(quintavelo::percorso_bmp(percorso).byte(), bmp.toUtf8());
+}
+
+// A name is bytes: one that is not UTF-8 keeps every byte, and a byte that
+// begins no UTF-8 sequence counts as one character.
+void test_file_parametri::percorso_bmp_di_byte_data() {
+    QTest::addColumn<QByteArray>("percorso");
+    QTest::addColumn<QByteArray>("bmp");
+    QTest::newRow("invalid bytes before the extension") << QByteArray("/x/\xff\xfe.qvl") << QByteArray("/x/\xff\xfe.bmp");
+    QTest::newRow("three invalid bytes at the end") << QByteArray("/x/a\xff\xfe\xfd") << QByteArray("/x/abmp");
+    QTest::newRow("a lone continuation byte is one character") << QByteArray("/x/ab\x80") << QByteArray("/x/bmp");
+    QTest::newRow("a two-byte character is one") << QByteArray("/x/ab\xc3\xa8") << QByteArray("/x/bmp");
+    QTest::newRow("a cut sequence is one character a byte") << QByteArray("/x/abc\xe2\x82") << QByteArray("/x/abbmp");
+}
+
+void test_file_parametri::percorso_bmp_di_byte() {
+    QFETCH(QByteArray, percorso);
+    QFETCH(QByteArray, bmp);
+    QCOMPARE(quintavelo::percorso_bmp(percorso_file::da_byte(percorso)).byte(), bmp);
 }
 
 void test_file_parametri::nomi_rifiutati_data() {
@@ -301,9 +340,10 @@ void test_file_parametri::nomi_rifiutati_data() {
     QTest::newRow("a.qvl accepted") << "/tmp/a.qvl" << "";
     QTest::newRow("prova accepted") << "/tmp/prova" << "";
     QTest::newRow("three-character name accepted") << "/tmp/abc" << "";
-    QTest::newRow("name ending in bmp") << "/tmp/a.bmp" << "IL NOME FINISCE PER BMP, L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
-    QTest::newRow("name ending in BMP") << "/tmp/A.BMP" << "IL NOME FINISCE PER BMP, L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
-    QTest::newRow("name ending in bmp, no extension") << "/tmp/provabmp" << "IL NOME FINISCE PER BMP, L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
+    QTest::newRow("name ending in bmp") << "/tmp/a.bmp" << "IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
+    QTest::newRow("X.BMP accepted: its picture X.bmp is another file") << "/tmp/X.BMP" << "";
+    QTest::newRow("a.Bmp accepted") << "/tmp/a.Bmp" << "";
+    QTest::newRow("name ending in bmp, no extension") << "/tmp/provabmp" << "IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
     QTest::newRow("two-character file name") << "/tmp/ab" << "NOME DEL FILE DI MENO DI TRE CARATTERI";
     QTest::newRow("one-character file name") << "/tmp/a" << "NOME DEL FILE DI MENO DI TRE CARATTERI";
     QTest::newRow("a folder's path") << "/tmp/" << "NOME DEL FILE DI MENO DI TRE CARATTERI";
@@ -350,7 +390,7 @@ void test_file_parametri::immagine_non_scrivibile() {
     // the picture's place is taken by a folder: the save fails as a whole,
     // and the old parameter file keeps its content
     QVERIFY(QDir(dir_->path()).mkdir("vista.bmp"));
-    QVERIFY(scrivi_atomico(in_dir("vista.qvl"), "vecchio"));
+    QVERIFY(scrivi_file(in_dir("vista.qvl"), "vecchio"));
     insieme_parametri p = parametri_predefiniti();
     p.centrox = 0.25;
     const esito e = salva_vista(in_dir("vista.qvl"), p, immagine_prova(2, 2, qRgb(0, 0, 0)));
@@ -370,7 +410,7 @@ void test_file_parametri::salvataggio_fallito_lascia_tutto_data() {
         << "vecchio.txt/a.qvl" << "IMPOSSIBILE SCRIVERE %1/vecchio.txt/a.qvl: CARTELLA INESISTENTE";
     QTest::newRow("parameter path is a folder") << "cartella.qvl" << "IMPOSSIBILE SCRIVERE %1/cartella.qvl: È UNA CARTELLA";
     QTest::newRow("name ending in bmp")
-        << "vecchio.bmp" << "IMPOSSIBILE SALVARE %1/vecchio.bmp: IL NOME FINISCE PER BMP, L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
+        << "vecchio.bmp" << "IMPOSSIBILE SALVARE %1/vecchio.bmp: IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI";
     QTest::newRow("two-character name") << "ve" << "IMPOSSIBILE SALVARE %1/ve: NOME DEL FILE DI MENO DI TRE CARATTERI";
     QTest::newRow("empty picture") << "<null>" << "IMPOSSIBILE SALVARE %1/vecchio.qvl: IMMAGINE VUOTA";
 }

@@ -3,8 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/motore.h"
 #include "files/file_parametri.h"
@@ -55,12 +61,21 @@ private slots:
     void vista_predefinita_salvata();
     void vista_caricata_come_nella_finestra();
     void griglia_dei_conti();
+    void conti_su_uscita_standard();
+    void conti_in_una_fifo();
+    void conti_in_un_nodo_di_dispositivo();
+    void caricamento_di_una_fifo_rifiutato_subito();
+    void nome_in_maiuscole_accettato();
+    void valori_fuori_dai_controlli_conservati();
+    void dimensione_oltre_la_memoria_rifiutata();
+    void guasti_iniettati_lasciano_una_coppia_intera_data();
+    void guasti_iniettati_lasciano_una_coppia_intera();
     void aiuto();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString in_dir(const QString& nome) const { return dir_->filePath(nome); }
-    QStringList file_in_dir() const { return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList file_in_dir() const { return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 };
 
 void test_render::init() {
@@ -84,6 +99,10 @@ void test_render::uso_errato_data() {
     QTest::newRow("save name of two characters") << "--save %1/ab --counts %1/c.txt";
     QTest::newRow("save into a missing folder") << "--size 8x8 --save %1/manca/v.qvl";
     QTest::newRow("counts into a missing folder") << "--size 8x8 --counts %1/manca/c.txt";
+    QTest::newRow("counts into a folder") << "--size 8x8 --counts %1";
+    QTest::newRow("save and counts naming one file") << "--size 8x8 --save %1/x.qvl --counts %1/x.qvl";
+    QTest::newRow("counts naming the save's picture") << "--size 8x8 --save %1/x.qvl --counts %1/x.bmp";
+    QTest::newRow("counts naming the save's picture another way") << "--size 8x8 --save %1/x.qvl --counts %1/./x.bmp";
 }
 
 void test_render::uso_errato() {
@@ -174,6 +193,195 @@ void test_render::griglia_dei_conti() {
     m.disegno();
     QCOMPARE(t, conti_attesi(m));
     QCOMPARE(file_in_dir(), QStringList{"c.txt"});
+}
+
+void test_render::conti_su_uscita_standard() {
+    const esecuzione e = prova::esegui_render({"--size", "9x5", "--counts", "-", "--save", in_dir("v.qvl")});
+    QCOMPARE(e.stato, 0);
+    superficie_immagine sup(9, 5);
+    motore m(sup);
+    m.inizializza();
+    m.disegno();
+    QCOMPARE(e.out, conti_attesi(m));
+    QCOMPARE(file_in_dir(), (QStringList{"v.bmp", "v.qvl"}));
+}
+
+// A FIFO takes the counts in place, as a shell's consumer reads them, and
+// stays a FIFO.
+void test_render::conti_in_una_fifo() {
+    const QByteArray tubo = QFile::encodeName(in_dir("tubo"));
+    QCOMPARE(::mkfifo(tubo.constData(), 0600), 0);
+    QByteArray letto;
+    std::thread lettore([&] {
+        const int fd = ::open(tubo.constData(), O_RDONLY);
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) letto.append(buf, n);
+        ::close(fd);
+    });
+    const esecuzione e = prova::esegui_render({"--size", "64x48", "--counts", in_dir("tubo"), "--save", in_dir("v.qvl")});
+    if (e.stato != 0) {  // let the reader go before failing
+        const int fd = ::open(tubo.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    lettore.join();
+    QCOMPARE(e.stato, 0);
+    QVERIFY(letto.startsWith("-32 32 -24 24\n"));
+    QCOMPARE(letto.count('\n'), 1 + 49);
+    struct stat st;
+    QCOMPARE(::lstat(tubo.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(file_in_dir(), (QStringList{"tubo", "v.bmp", "v.qvl"}));
+}
+
+void test_render::conti_in_un_nodo_di_dispositivo() {
+    // a scratch null device in the test's folder, never the system's own
+    const QByteArray nodo = QFile::encodeName(in_dir("nulla"));
+    if (::mknod(nodo.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) QSKIP("device nodes cannot be made here");
+    const esecuzione e = prova::esegui_render({"--size", "8x8", "--counts", in_dir("nulla")});
+    QCOMPARE(e.stato, 0);
+    QCOMPARE(e.err, QByteArray());
+    struct stat st;
+    QCOMPARE(::lstat(nodo.constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QCOMPARE(st.st_rdev, makedev(1, 3));
+    QCOMPARE(file_in_dir(), QStringList{"nulla"});
+}
+
+// Nobody writes to the FIFO: the load must not wait for a writer.
+void test_render::caricamento_di_una_fifo_rifiutato_subito() {
+    QCOMPARE(::mkfifo(QFile::encodeName(in_dir("tubo.qvl")).constData(), 0600), 0);
+    const esecuzione e = prova::esegui_render({"--size", "8x8", "--load", in_dir("tubo.qvl"), "--save", in_dir("v.qvl")}, 20000);
+    QCOMPARE(e.stato, 2);
+    QCOMPARE(QString::fromLocal8Bit(e.err), QString("IMPOSSIBILE LEGGERE %1: NON È UN FILE REGOLARE\n").arg(in_dir("tubo.qvl")));
+    QCOMPARE(file_in_dir(), QStringList{"tubo.qvl"});
+}
+
+// On a system where names keep their case, X.BMP's picture X.bmp is a file
+// of its own.
+void test_render::nome_in_maiuscole_accettato() {
+    const esecuzione e = prova::esegui_render({"--size", "8x8", "--save", in_dir("X.BMP")});
+    QCOMPARE(e.stato, 0);
+    QCOMPARE(contenuto(in_dir("X.BMP")), testo_parametri(parametri_predefiniti()));
+    QCOMPARE(QImage(in_dir("X.bmp")).size(), QSize(8, 8));
+    QCOMPARE(file_in_dir(), (QStringList{"X.BMP", "X.bmp"}));
+}
+
+// Values beyond what the window's controls give come in, colour the
+// picture as the engine colours them, and go out again unchanged.
+void test_render::valori_fuori_dai_controlli_conservati() {
+    const QByteArray testo = " 250 -.743643887037151 .13182590420533 \r\n 0 0 4 \r\n 300 -20 999 \r\n"
+                             " -1 256 32767 \r\n -32768 0 0 \r\n 3 4.3 5.3 \r\n 9 300 -5 \r\n";
+    {
+        QFile f(in_dir("fuori.qvl"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    }
+    const esecuzione e = prova::esegui_render({"--size", "40x30", "--load", in_dir("fuori.qvl"), "--save", in_dir("copia.qvl")});
+    QCOMPARE(e.stato, 0);
+    insieme_parametri p = parametri_predefiniti();
+    QVERIFY(leggi_parametri(in_dir("fuori.qvl"), p));
+    QCOMPARE(p.rp, 300);
+    QCOMPARE(p.vp, -20);
+    QCOMPARE(p.perm, 9);
+    QCOMPARE(p.sat, 300);
+    QCOMPARE(p.lum, -5);
+    QCOMPARE(contenuto(in_dir("copia.qvl")), testo_parametri(p));
+
+    superficie_immagine sup(40, 30);
+    motore m(sup);
+    m.inizializza();
+    m.parametri = p;
+    m.disegno();
+    QCOMPARE(contenuto(in_dir("copia.bmp")), bmp_immagine(sup.immagine()));
+}
+
+void test_render::dimensione_oltre_la_memoria_rifiutata() {
+    const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+    // the picture alone at the largest size: 4 bytes a pixel
+    // the picture and the grid at the largest size: 4 and 2 bytes a pixel
+    if (6.0 * 65534 * 65534 <= fisica) QSKIP("this machine holds even the largest picture");
+    const esecuzione e = prova::esegui_render({"--size", "65534x65534", "--counts", in_dir("c.txt")}, 20000);
+    QCOMPARE(e.stato, 1);
+    const QString err = QString::fromLocal8Bit(e.err);
+    QVERIFY2(err.startsWith("MEMORIA INSUFFICIENTE: 65534x65534 CHIEDE "), qPrintable(err));
+    QVERIFY2(err.endsWith(QString(" MB, LA MACCHINA NE HA %1 MB\n").arg(std::floor(fisica / 1048576), 0, 'f', 0)), qPrintable(err));
+    QCOMPARE(file_in_dir(), QStringList{});
+}
+
+// The real program under strace, one system call of the save failing at a
+// time: every run ends with exit 0 and the new pair, or a non-zero exit,
+// one message and the old pair byte for byte.
+void test_render::guasti_iniettati_lasciano_una_coppia_intera_data() {
+    QTest::addColumn<QString>("chiamata");
+    QTest::addColumn<QString>("errore");
+    QTest::newRow("write fails, disk full") << "write" << "ENOSPC";
+    QTest::newRow("fdatasync fails") << "fdatasync" << "EIO";
+    QTest::newRow("fsync of the folder fails") << "fsync" << "EIO";
+    QTest::newRow("renameat2 fails") << "renameat2" << "EIO";
+    QTest::newRow("unlink fails") << "unlink" << "EIO";
+    QTest::newRow("fchmod fails") << "fchmod" << "EPERM";
+}
+
+void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
+    QFETCH(QString, chiamata);
+    QFETCH(QString, errore);
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty()) QSKIP("strace is not installed");
+    const QString qvl = in_dir("v.qvl"), bmp = in_dir("v.bmp"), conti = in_dir("c.txt");
+    const auto prepara = [&] {
+        for (const auto& [nome, dati] : {std::pair{qvl, QByteArray("old parameters")}, std::pair{bmp, QByteArray("old picture")},
+                                         std::pair{conti, QByteArray("old counts")}}) {
+            QFile f(nome);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(dati);
+        }
+    };
+    QTemporaryDir traccia;  // strace's own output, away from the files under test
+    QVERIFY(traccia.isValid());
+    const QString file_traccia = traccia.filePath("strace.txt");
+    int fallite = 0;
+    for (int n = 1;; ++n) {
+        prepara();
+        QProcess p;
+        p.start(strace, {"-f", "-o", file_traccia, "-e", "trace=" + chiamata,
+                         "-e", QString("inject=%1:error=%2:when=%3").arg(chiamata, errore).arg(n),
+                         QStringLiteral(QUINTAVELO_RENDER), "--size", "9x7", "--save", qvl, "--counts", conti});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        if (p.exitCode() != 0 && !QFile::exists(file_traccia)) QSKIP("strace cannot trace here");
+        const bool iniettato = contenuto(file_traccia).contains("INJECTED");
+        const QString riga = QString("%1 #%2: %3").arg(chiamata).arg(n).arg(QString::fromLocal8Bit(err));
+        QStringList voci = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (p.exitCode() == 0) {
+            QVERIFY2(contenuto(qvl) == testo_parametri(parametri_predefiniti()), qPrintable(riga));
+            QCOMPARE(QImage(bmp).size(), QSize(9, 7));
+            QVERIFY2(contenuto(conti).startsWith("-4 4 -4 4\n"), qPrintable(riga));
+            if (!err.isEmpty()) {
+                // past the point of no return: only an old spare copy can be
+                // left over, and the warning names it
+                QVERIFY2(chiamata == "unlink" && err.startsWith("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA "),
+                         qPrintable(riga));
+                QCOMPARE(voci.size(), 4);
+                voci.removeIf([](const QString& v) { return !v.startsWith('.'); });
+                QVERIFY2(err.contains(in_dir(voci.first()).toLocal8Bit()), qPrintable(riga));
+                QVERIFY(QByteArrayList({"old parameters", "old picture", "old counts"}).contains(contenuto(in_dir(voci.first()))));
+                QVERIFY(QFile::remove(in_dir(voci.first())));
+                continue;
+            }
+            QVERIFY2(voci == (QStringList{"c.txt", "v.bmp", "v.qvl"}), qPrintable(riga + voci.join(' ')));
+            // strace counts every call of the process: once no call was made
+            // to fail, the save's calls are all done
+            if (!iniettato || n > 400) break;
+        } else {
+            ++fallite;
+            QVERIFY2(err.startsWith("IMPOSSIBILE SCRIVERE ") && err.count('\n') == 1, qPrintable(riga));
+            QVERIFY2(voci == (QStringList{"c.txt", "v.bmp", "v.qvl"}), qPrintable(riga + voci.join(' ')));
+            QVERIFY2(contenuto(qvl) == "old parameters", qPrintable(riga));
+            QVERIFY2(contenuto(bmp) == "old picture", qPrintable(riga));
+            QVERIFY2(contenuto(conti) == "old counts", qPrintable(riga));
+        }
+    }
+    QVERIFY2(fallite > 0, "no injected failure reached the save");
 }
 
 void test_render::aiuto() {

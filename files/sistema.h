@@ -1,0 +1,34 @@
+#pragma once
+// The system calls of the file paths, each asking the test seam first (see
+// imposta_guasti), and the messages for their errors.
+
+#include <QString>
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace quintavelo {
+
+// The problem an errno stands for, in the program's words.
+QString motivo_errno(int e, bool lettura);
+
+namespace sistema {
+
+int s_open(const char* percorso, int flag, mode_t modo);
+ssize_t s_read(int fd, void* buf, std::size_t n);
+ssize_t s_write(int fd, const void* buf, std::size_t n);
+int s_fstat(int fd, struct stat* st);
+int s_stat(const char* percorso, struct stat* st);
+int s_lstat(const char* percorso, struct stat* st);
+ssize_t s_readlink(const char* percorso, char* buf, std::size_t n);
+int s_fchmod(int fd, mode_t modo);
+int s_fchown(int fd, uid_t uid, gid_t gid);
+int s_fdatasync(int fd);
+int s_fsync(int fd);
+int s_close(int fd);
+int s_renameat2(const char* da, const char* a, unsigned flag);
+int s_rename(const char* da, const char* a);
+int s_unlink(const char* percorso);
+
+}  // namespace sistema
+}  // namespace quintavelo

@@ -1,0 +1,475 @@
+// The write path: every system call made to fail in turn ends with the new
+// pair or the old pair and nothing else; full disks, special files, links,
+// permission bits, two names for one file, names that are not UTF-8.
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+#include "files/file_parametri.h"
+#include "files/salvataggio.h"
+#include "files/scrittura.h"
+
+using namespace quintavelo;
+
+namespace {
+
+QByteArray contenuto(const QByteArray& percorso) {
+    const int fd = ::open(percorso.constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return "<missing>";
+    QByteArray t;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) t.append(buf, n);
+    ::close(fd);
+    return t;
+}
+
+void scrivi(const QByteArray& percorso, const QByteArray& dati, mode_t modo = 0644) {
+    const int fd = ::open(percorso.constData(), O_WRONLY | O_CREAT | O_TRUNC, modo);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, dati.constData(), dati.size()), dati.size());
+    QCOMPARE(::fchmod(fd, modo), 0);
+    QCOMPARE(::close(fd), 0);
+}
+
+mode_t modo_di(const QByteArray& percorso) {
+    struct stat st;
+    return ::lstat(percorso.constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Names in a folder, hidden ones too, as bytes.
+QList<QByteArray> voci(const QByteArray& cartella) {
+    QList<QByteArray> v;
+    for (const QString& n : QDir(QFile::decodeName(cartella)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        v += QFile::encodeName(n);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+QByteArray cartella_di(const QByteArray& p) { return p.left(p.lastIndexOf('/')); }
+
+QImage immagine(int w, int h, QRgb colore) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colore);
+    return img;
+}
+
+insieme_parametri insieme_nuovo() {
+    insieme_parametri p = parametri_predefiniti();
+    p.centrox = 0.25;
+    p.sat = 300;
+    return p;
+}
+
+// Fails the k-th system call of the write path (from 1) with one errno;
+// every call named in sempre fails with its own errno each time.
+struct guasto_numerato {
+    int k = 0, errore = EIO;
+    QByteArray sempre;
+    int sempre_errore = EINVAL;
+    int contate = 0;
+    QByteArray scattato;  // the call that was made to fail
+
+    int operator()(const char* chiamata) {
+        if (!sempre.isEmpty() && sempre == chiamata) return sempre_errore;
+        if (++contate != k) return 0;
+        scattato = chiamata;
+        return errore;
+    }
+};
+
+struct seam_attivo {
+    explicit seam_attivo(std::shared_ptr<guasto_numerato> g) {
+        imposta_guasti([g](const char* c) { return (*g)(c); });
+    }
+    ~seam_attivo() { imposta_guasti({}); }
+};
+
+}  // namespace
+
+class test_scrittura : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { imposta_guasti({}); }
+    void ogni_guasto_lascia_una_coppia_intera_data();
+    void ogni_guasto_lascia_una_coppia_intera();
+    void disco_pieno_data();
+    void disco_pieno();
+    void destinazioni_speciali_rifiutate_dal_salvataggio_data();
+    void destinazioni_speciali_rifiutate_dal_salvataggio();
+    void fifo_scritta_sul_posto();
+    void nodo_di_dispositivo_scritto_sul_posto();
+    void collegamento_simbolico_resta_un_collegamento();
+    void permessi_conservati();
+    void stesso_file_rifiutato_data();
+    void stesso_file_rifiutato();
+    void nome_non_utf8_salvato_e_ricaricato();
+    void caricamento_di_file_speciali_rifiutato_subito_data();
+    void caricamento_di_file_speciali_rifiutato_subito();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QByteArray in_dir(const char* nome) const { return QFile::encodeName(dir_->path()) + '/' + nome; }
+    QByteArray cartella() const { return QFile::encodeName(dir_->path()); }
+};
+
+void test_scrittura::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+// One save, with the k-th system call failing, for k = 1, 2, ... until a save
+// runs with no call failed. Every run ends with the new pair and success, or
+// the old pair byte for byte, an honest message and no stray file.
+void test_scrittura::ogni_guasto_lascia_una_coppia_intera_data() {
+    QTest::addColumn<QString>("prima");  // "coppia", "solo_qvl", "niente", "collegamento"
+    QTest::addColumn<int>("errore");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QByteArray>("sempre");  // a call that is never supported here
+    QTest::newRow("over an old pair, an I/O error") << "coppia" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
+    QTest::newRow("over an old pair, a full disk") << "coppia" << ENOSPC << "SPAZIO ESAURITO" << QByteArray();
+    QTest::newRow("over an old pair, access denied") << "coppia" << EACCES << "ACCESSO NEGATO" << QByteArray();
+    QTest::newRow("a new pair, an I/O error") << "niente" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
+    QTest::newRow("beside an old parameter file alone") << "solo_qvl" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
+    QTest::newRow("through a symbolic link") << "collegamento" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
+    QTest::newRow("a file system without atomic exchange")
+        << "coppia" << EIO << "ERRORE DI SCRITTURA" << QByteArray("renameat2");
+}
+
+void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
+    QFETCH(QString, prima);
+    QFETCH(int, errore);
+    QFETCH(QString, motivo);
+    QFETCH(QByteArray, sempre);
+    const QByteArray vecchio_qvl = "old parameters", vecchio_bmp = "old picture";
+    const insieme_parametri p = insieme_nuovo();
+    const QImage img = immagine(7, 5, qRgb(1, 2, 3));
+    const QByteArray nuovo_qvl = testo_parametri(p), nuovo_bmp = bmp_immagine(img);
+
+    int fallimenti = 0, successi = 0;
+    QStringList chiamate;
+    for (int k = 1;; ++k) {
+        QTemporaryDir d;
+        QVERIFY(d.isValid());
+        const QByteArray c = QFile::encodeName(d.path());
+        QByteArray qvl = c + "/vista.qvl", bmp = c + "/vista.bmp";
+        if (prima == "collegamento") {
+            // the parameter file's name is a link into another folder
+            QVERIFY(QDir(d.path()).mkdir("altrove"));
+            scrivi(c + "/altrove/vero.qvl", vecchio_qvl, 0640);
+            QCOMPARE(::symlink("altrove/vero.qvl", qvl.constData()), 0);
+        } else if (prima != "niente") {
+            scrivi(qvl, vecchio_qvl, 0640);
+        }
+        if (prima == "coppia" || prima == "collegamento") scrivi(bmp, vecchio_bmp, 0604);
+        const QList<QByteArray> voci_prima = voci(c);
+        const QList<QByteArray> voci_altrove = voci(c + "/altrove");
+        const QByteArray dove_qvl = prima == "collegamento" ? c + "/altrove/vero.qvl" : qvl;
+
+        auto g = std::make_shared<guasto_numerato>();
+        g->k = k;
+        g->errore = errore;
+        g->sempre = sempre;
+        esito e;
+        {
+            seam_attivo s(g);
+            e = salva_vista(percorso_file::da_byte(qvl), p, img);
+        }
+        const QString riga = QString("k %1 (%2)").arg(k).arg(QString(g->scattato));
+        if (prima == "collegamento") QVERIFY2(S_ISLNK(modo_di(qvl)), qPrintable(riga));
+        if (e.avviso.isEmpty()) QVERIFY2(voci(c + "/altrove") == voci_altrove, qPrintable(riga));
+        if (e) {
+            ++successi;
+            QVERIFY2(contenuto(dove_qvl) == nuovo_qvl, qPrintable(riga));
+            QVERIFY2(contenuto(bmp) == nuovo_bmp, qPrintable(riga));
+            QList<QByteArray> attese = voci_prima;
+            if (!attese.contains("vista.qvl")) attese += "vista.qvl";
+            if (!attese.contains("vista.bmp")) attese += "vista.bmp";
+            std::sort(attese.begin(), attese.end());
+            if (e.avviso.isEmpty()) {
+                QVERIFY2(voci(c) == attese, qPrintable(riga));
+            } else {
+                // the one step after which nothing can be put back: the last
+                // spare copy could not go, and the message names it
+                QVERIFY2(g->scattato == "unlink", qPrintable(riga + " " + e.avviso));
+                QVERIFY(e.avviso.startsWith("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA "));
+                // the spare copy lies beside the file it kept
+                const QByteArray dove = cartella_di(dove_qvl);
+                QList<QByteArray> resto = voci(dove);
+                for (const QByteArray& n : dove == c ? attese : voci_altrove) resto.removeOne(n);
+                QCOMPARE(resto.size(), 1);
+                QVERIFY(e.avviso.contains(QFile::decodeName(dove + '/' + resto.first())));
+                QCOMPARE(contenuto(dove + '/' + resto.first()), vecchio_qvl);
+            }
+            if (prima != "niente") QCOMPARE(modo_di(dove_qvl) & 07777, mode_t(0640));
+            if (prima == "coppia") QCOMPARE(modo_di(bmp) & 07777, mode_t(0604));
+            if (g->scattato.isEmpty()) break;  // no call failed: the fault points are all done
+            chiamate += riga + " ignored";
+        } else {
+            ++fallimenti;
+            chiamate += riga;
+            QVERIFY2(e.errore.endsWith(": " + motivo), qPrintable(riga + " " + e.errore));
+            QVERIFY2(voci(c) == voci_prima, qPrintable(riga));
+            QVERIFY2(contenuto(dove_qvl) == (prima == "niente" ? QByteArray("<missing>") : vecchio_qvl), qPrintable(riga));
+            QVERIFY2(contenuto(bmp) == (prima == "coppia" || prima == "collegamento" ? vecchio_bmp : QByteArray("<missing>")),
+                     qPrintable(riga));
+            if (prima != "niente") QCOMPARE(modo_di(dove_qvl) & 07777, mode_t(0640));
+        }
+        QVERIFY2(k < 200, "the save never ran without a fault");
+    }
+    qDebug().noquote() << fallimenti << "failed," << successi << "saved:" << chiamate.join(", ");
+    QVERIFY(fallimenti >= 10);
+}
+
+// A real full disk (a small tmpfs) where one of the two new files fits and
+// the pair does not; the write path's own seam gives ENOSPC where no tmpfs
+// can be mounted.
+void test_scrittura::disco_pieno_data() {
+    QTest::addColumn<int>("pagine_libere");  // free pages left before the save
+    QTest::newRow("room for the picture, not for both") << 3;
+    QTest::newRow("room for the parameter file only") << 1;
+    QTest::newRow("no room at all") << 0;
+}
+
+void test_scrittura::disco_pieno() {
+    QFETCH(int, pagine_libere);
+    const QByteArray c = cartella() + "/piccolo";
+    QVERIFY(QDir(dir_->path()).mkdir("piccolo"));
+    if (::mount("tmpfs", c.constData(), "tmpfs", 0, "size=256k,mode=0755") != 0)
+        QSKIP("tmpfs cannot be mounted here (the seam's ENOSPC rows cover a full disk)");
+    struct smonta {
+        QByteArray c;
+        ~smonta() { ::umount2(c.constData(), MNT_DETACH); }
+    } smonta_dopo{c};
+
+    const QByteArray qvl = c + "/vista.qvl", bmp = c + "/vista.bmp";
+    scrivi(qvl, "old parameters");
+    scrivi(bmp, "old picture");
+    // a picture of 3 pages (9.4 KB), the parameter file one page
+    const QImage img = immagine(64, 50, qRgb(9, 8, 7));
+    QVERIFY(bmp_immagine(img).size() > 2 * 4096 && bmp_immagine(img).size() <= 3 * 4096);
+
+    // fill the disk, then give back exactly the pages asked for
+    const int fd = ::open((c + "/riempi").constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(fd >= 0);
+    const QByteArray pagina(4096, 'x');
+    off_t scritto = 0;
+    while (::write(fd, pagina.constData(), pagina.size()) == pagina.size()) scritto += pagina.size();
+    QCOMPARE(errno, ENOSPC);
+    QCOMPARE(::ftruncate(fd, scritto - off_t(pagine_libere) * 4096), 0);
+    ::close(fd);
+    struct statvfs sv;
+    QCOMPARE(::statvfs(c.constData(), &sv), 0);
+    QCOMPARE(int(sv.f_bavail * sv.f_frsize / 4096), pagine_libere);
+
+    const esito e = salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img);
+    QVERIFY(!e);
+    QVERIFY2(e.errore.endsWith(": SPAZIO ESAURITO"), qPrintable(e.errore));
+    QCOMPARE(contenuto(qvl), "old parameters");
+    QCOMPARE(contenuto(bmp), "old picture");
+    QCOMPARE(voci(c), (QList<QByteArray>{"riempi", "vista.bmp", "vista.qvl"}));
+
+    // with room for both, the same save goes through
+    QCOMPARE(::unlink((c + "/riempi").constData()), 0);
+    QVERIFY(salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img));
+    QCOMPARE(contenuto(qvl), testo_parametri(insieme_nuovo()));
+    QCOMPARE(contenuto(bmp), bmp_immagine(img));
+}
+
+// The window's save never turns a FIFO, a device or a folder into a file:
+// it refuses before anything is written.
+void test_scrittura::destinazioni_speciali_rifiutate_dal_salvataggio_data() {
+    QTest::addColumn<QByteArray>("dove");  // which of the pair is special
+    QTest::addColumn<QByteArray>("tipo");
+    QTest::newRow("picture path is a FIFO") << QByteArray("vista.bmp") << QByteArray("fifo");
+    QTest::newRow("parameter path is a FIFO") << QByteArray("vista.qvl") << QByteArray("fifo");
+    QTest::newRow("picture path is a device node") << QByteArray("vista.bmp") << QByteArray("nodo");
+    QTest::newRow("picture path is a link to a FIFO") << QByteArray("vista.bmp") << QByteArray("link_fifo");
+}
+
+void test_scrittura::destinazioni_speciali_rifiutate_dal_salvataggio() {
+    QFETCH(QByteArray, dove);
+    QFETCH(QByteArray, tipo);
+    const QByteArray speciale = in_dir(dove);
+    const QByteArray altro = in_dir(dove == "vista.bmp" ? "vista.qvl" : "vista.bmp");
+    scrivi(altro, "old");
+    if (tipo == "fifo") {
+        QCOMPARE(::mkfifo(speciale.constData(), 0600), 0);
+    } else if (tipo == "link_fifo") {
+        QCOMPARE(::mkfifo(in_dir("tubo").constData(), 0600), 0);
+        QCOMPARE(::symlink("tubo", speciale.constData()), 0);
+    } else if (::mknod(speciale.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        QSKIP("device nodes cannot be made here");
+    }
+    const mode_t modo = modo_di(speciale);
+    const QList<QByteArray> prima = voci(cartella());
+    const esito e = salva_vista(percorso_file::da_byte(in_dir("vista.qvl")), insieme_nuovo(), immagine(3, 3, 0));
+    QVERIFY(!e);
+    QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: NON È UN FILE REGOLARE").arg(QFile::decodeName(speciale)));
+    QCOMPARE(modo_di(speciale), modo);
+    QCOMPARE(contenuto(altro), "old");
+    QCOMPARE(voci(cartella()), prima);
+}
+
+// The renderer's rules: a FIFO takes the bytes in place and stays a FIFO,
+// while the regular file beside it is replaced as usual.
+void test_scrittura::fifo_scritta_sul_posto() {
+    const QByteArray tubo = in_dir("tubo");
+    QCOMPARE(::mkfifo(tubo.constData(), 0600), 0);
+    const QByteArray dati = QByteArray(200000, 'c') + "fine";  // more than a pipe holds
+    QByteArray letto;
+    // a reader that waits for the writer, as a shell's consumer would
+    std::thread lettore([&] {
+        const int fd = ::open(tubo.constData(), O_RDONLY);
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) letto.append(buf, n);
+        ::close(fd);
+    });
+    const esito e = scrivi_insieme({{percorso_file::da_byte(in_dir("conti.txt")), "counts"}, {percorso_file::da_byte(tubo), dati}},
+                                   {.speciali_in_posto = true});
+    lettore.join();
+    QVERIFY2(e, qPrintable(e.errore));
+    QCOMPARE(letto, dati);
+    QVERIFY(S_ISFIFO(modo_di(tubo)));
+    QCOMPARE(contenuto(in_dir("conti.txt")), "counts");
+    QCOMPARE(voci(cartella()), (QList<QByteArray>{"conti.txt", "tubo"}));
+}
+
+void test_scrittura::nodo_di_dispositivo_scritto_sul_posto() {
+    // a scratch null device of our own, never the system's
+    const QByteArray nodo = in_dir("nulla");
+    if (::mknod(nodo.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) QSKIP("device nodes cannot be made here");
+    const esito e = scrivi_file(percorso_file::da_byte(nodo), "counts", {.speciali_in_posto = true});
+    QVERIFY2(e, qPrintable(e.errore));
+    QVERIFY(S_ISCHR(modo_di(nodo)));
+    QCOMPARE(voci(cartella()), QList<QByteArray>{"nulla"});
+    // the window's rules refuse it
+    QVERIFY(!scrivi_file(percorso_file::da_byte(nodo), "counts"));
+    QVERIFY(S_ISCHR(modo_di(nodo)));
+}
+
+void test_scrittura::collegamento_simbolico_resta_un_collegamento() {
+    QVERIFY(QDir(dir_->path()).mkdir("dentro"));
+    scrivi(in_dir("dentro/vero.qvl"), "old", 0600);
+    QCOMPARE(::symlink("dentro/vero.qvl", in_dir("vista.qvl").constData()), 0);
+    // a chain of two links, and a dangling one that makes its file
+    QCOMPARE(::symlink("vista.qvl", in_dir("secondo.qvl").constData()), 0);
+    QCOMPARE(::symlink("dentro/nuovo.qvl", in_dir("pendente.qvl").constData()), 0);
+    for (const char* nome : {"vista.qvl", "secondo.qvl", "pendente.qvl"}) {
+        const esito e = scrivi_parametri(percorso_file::da_byte(in_dir(nome)), insieme_nuovo());
+        QVERIFY2(e, qPrintable(e.errore));
+        QVERIFY(S_ISLNK(modo_di(in_dir(nome))));
+    }
+    QCOMPARE(contenuto(in_dir("dentro/vero.qvl")), testo_parametri(insieme_nuovo()));
+    QCOMPARE(contenuto(in_dir("dentro/nuovo.qvl")), testo_parametri(insieme_nuovo()));
+    QCOMPARE(modo_di(in_dir("dentro/vero.qvl")) & 07777, mode_t(0600));
+    QCOMPARE(voci(in_dir("dentro")), (QList<QByteArray>{"nuovo.qvl", "vero.qvl"}));
+}
+
+void test_scrittura::permessi_conservati() {
+    scrivi(in_dir("vista.qvl"), "old", 0751);
+    scrivi(in_dir("vista.bmp"), "old", 0400);  // read-only: root may still replace it
+    if (::geteuid() != 0) QSKIP("a read-only file is refused to everyone but root");
+    QVERIFY(salva_vista(percorso_file::da_byte(in_dir("vista.qvl")), insieme_nuovo(), immagine(2, 2, 0)));
+    QCOMPARE(modo_di(in_dir("vista.qvl")) & 07777, mode_t(0751));
+    QCOMPARE(modo_di(in_dir("vista.bmp")) & 07777, mode_t(0400));
+
+    // a new file gets what the umask leaves of rw for everyone
+    const mode_t vecchia = ::umask(027);
+    const esito e = scrivi_file(percorso_file::da_byte(in_dir("nuovo.txt")), "x");
+    ::umask(vecchia);
+    QVERIFY(e);
+    QCOMPARE(modo_di(in_dir("nuovo.txt")) & 07777, mode_t(0640));
+}
+
+// Two outputs of one command that reach one file: refused before either is
+// written, whatever the spelling.
+void test_scrittura::stesso_file_rifiutato_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::newRow("the same name twice") << QByteArray("x.qvl") << QByteArray("x.qvl");
+    QTest::newRow("through a folder and back") << QByteArray("x.qvl") << QByteArray("sotto/../x.qvl");
+    QTest::newRow("a symbolic link to it") << QByteArray("x.qvl") << QByteArray("link.qvl");
+    QTest::newRow("a hard link to it") << QByteArray("x.qvl") << QByteArray("duro.qvl");
+    QTest::newRow("a link to a file yet to be made") << QByteArray("nuovo.txt") << QByteArray("pendente.txt");
+}
+
+void test_scrittura::stesso_file_rifiutato() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QVERIFY(QDir(dir_->path()).mkdir("sotto"));
+    scrivi(in_dir("x.qvl"), "old");
+    QCOMPARE(::symlink("x.qvl", in_dir("link.qvl").constData()), 0);
+    QCOMPARE(::link(in_dir("x.qvl").constData(), in_dir("duro.qvl").constData()), 0);
+    QCOMPARE(::symlink("nuovo.txt", in_dir("pendente.txt").constData()), 0);
+    const QList<QByteArray> prima = voci(cartella());
+    const auto pa = percorso_file::da_byte(in_dir(a)), pb = percorso_file::da_byte(in_dir(b));
+    QVERIFY(stesso_file(pa, pb));
+    const esito e = scrivi_insieme({{pa, "first"}, {pb, "second"}});
+    QVERIFY(!e);
+    QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: È LO STESSO FILE DI %2").arg(pb.mostrato(), pa.mostrato()));
+    QCOMPARE(contenuto(in_dir("x.qvl")), "old");
+    QCOMPARE(voci(cartella()), prima);
+    // and different files are not the same
+    QVERIFY(!stesso_file(pa, percorso_file::da_byte(in_dir("altro.qvl"))));
+}
+
+// A name given as bytes is kept as bytes: saved and loaded back.
+void test_scrittura::nome_non_utf8_salvato_e_ricaricato() {
+    const auto nome = percorso_file::da_byte(in_dir("vista\xff\xfe.qvl"));
+    QVERIFY(salva_vista(nome, insieme_nuovo(), immagine(2, 2, 0)));
+    QCOMPARE(contenuto(in_dir("vista\xff\xfe.qvl")), testo_parametri(insieme_nuovo()));
+    QCOMPARE(contenuto(in_dir("vista\xff\xfe.bmp")), bmp_immagine(immagine(2, 2, 0)));
+    insieme_parametri p;
+    QVERIFY(leggi_parametri(nome, p));
+    QCOMPARE(p, insieme_nuovo());
+    // QTemporaryDir decodes names, so it could not remove these
+    QCOMPARE(::unlink(in_dir("vista\xff\xfe.qvl").constData()), 0);
+    QCOMPARE(::unlink(in_dir("vista\xff\xfe.bmp").constData()), 0);
+}
+
+// A load looks before it opens: a FIFO without a writer, a device or a
+// folder is refused at once, never waited on, and changes nothing.
+void test_scrittura::caricamento_di_file_speciali_rifiutato_subito_data() {
+    QTest::addColumn<QByteArray>("tipo");
+    QTest::addColumn<QString>("problema");
+    QTest::newRow("a FIFO with no writer") << QByteArray("fifo") << "NON È UN FILE REGOLARE";
+    QTest::newRow("a link to a FIFO") << QByteArray("link_fifo") << "NON È UN FILE REGOLARE";
+    QTest::newRow("a device node") << QByteArray("nodo") << "NON È UN FILE REGOLARE";
+    QTest::newRow("a folder") << QByteArray("cartella") << "È UNA CARTELLA";
+}
+
+void test_scrittura::caricamento_di_file_speciali_rifiutato_subito() {
+    QFETCH(QByteArray, tipo);
+    QFETCH(QString, problema);
+    const QByteArray nome = in_dir("speciale.qvl");
+    if (tipo == "fifo") {
+        QCOMPARE(::mkfifo(nome.constData(), 0600), 0);
+    } else if (tipo == "link_fifo") {
+        QCOMPARE(::mkfifo(in_dir("tubo").constData(), 0600), 0);
+        QCOMPARE(::symlink("tubo", nome.constData()), 0);
+    } else if (tipo == "cartella") {
+        QVERIFY(QDir(dir_->path()).mkdir("speciale.qvl"));
+    } else if (::mknod(nome.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0) {  // a scratch zero device
+        QSKIP("device nodes cannot be made here");
+    }
+    insieme_parametri p = insieme_nuovo();
+    const esito e = leggi_parametri(percorso_file::da_byte(nome), p);
+    QVERIFY(!e);
+    QCOMPARE(e.errore, QString("IMPOSSIBILE LEGGERE %1: %2").arg(QFile::decodeName(nome), problema));
+    QCOMPARE(p, insieme_nuovo());
+}
+
+QTEST_GUILESS_MAIN(test_scrittura)
+#include "test_scrittura.moc"

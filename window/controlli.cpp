@@ -86,9 +86,17 @@ opzione::opzione(QWidget* genitore, const char* nome, const char* testo, QRect r
     setPalette(p);
 }
 
+void opzione::dai_fuoco_senza_scegliere() {
+    if (hasFocus()) return;
+    senza_scelta_ = true;
+    setFocus(Qt::OtherFocusReason);
+    if (hasFocus()) senza_scelta_ = false;
+}
+
 void opzione::focusInEvent(QFocusEvent* e) {
     QRadioButton::focusInEvent(e);
-    setChecked(true);
+    if (!senza_scelta_) setChecked(true);
+    senza_scelta_ = false;
 }
 
 void mostra_testo(QLineEdit* e, const QString& testo) {

@@ -38,14 +38,20 @@ QPushButton* nuovo_pulsante(QWidget* genitore, const char* nome, const char* tes
 QSlider* nuovo_cursore(QWidget* genitore, const char* nome, QRect r, int minimo, int massimo, int passo_grande,
                        int passo_piccolo);
 
-// A scheme option: taking the focus selects it.
+// A scheme option: taking the focus selects it, except when a panel that
+// shows again gives the focus back (dai_fuoco_senza_scegliere).
 class opzione : public QRadioButton {
     Q_OBJECT
 public:
     opzione(QWidget* genitore, const char* nome, const char* testo, QRect r, colori c, const QFont& f);
+    void dai_fuoco_senza_scegliere();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
+
+private:
+    // Kept for the next focus-in, which comes only once the window is active.
+    bool senza_scelta_ = false;
 };
 
 // Shows testo in e and runs e's change behaviour even when the text stays

@@ -1,5 +1,9 @@
 #include "window/pannello.h"
 
+#include <QHideEvent>
+#include <QShowEvent>
+#include <utility>
+
 #include "window/controlli.h"
 
 namespace quintavelo {
@@ -18,6 +22,30 @@ pannello::pannello(QWidget* genitore, const char* nome, const char* didascalia, 
     p.setColor(QPalette::WindowText, colore_didascalia);
     p.setColor(QPalette::Text, colore_didascalia);
     setPalette(p);
+}
+
+void pannello::hideEvent(QHideEvent* e) {
+    QGroupBox::hideEvent(e);
+    // only when this panel itself is hidden, not the window around it
+    if (e->spontaneous() || !isHidden()) return;
+    QWidget* finestra = window();
+    QWidget* fuoco = finestra->focusWidget();
+    if (!fuoco || !isAncestorOf(fuoco)) return;
+    fuoco_ = fuoco;
+    finestra->setFocus(Qt::OtherFocusReason);
+}
+
+void pannello::showEvent(QShowEvent* e) {
+    QGroupBox::showEvent(e);
+    if (e->spontaneous()) return;
+    const QPointer<QWidget> fuoco = std::exchange(fuoco_, nullptr);
+    QWidget* finestra = window();
+    if (!fuoco || finestra->focusWidget() != finestra || !fuoco->isVisible() || !fuoco->isEnabled()) return;
+    // an option given the focus back is not selected by it
+    if (auto* o = qobject_cast<opzione*>(fuoco.data()))
+        o->dai_fuoco_senza_scegliere();
+    else
+        fuoco->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quintavelo

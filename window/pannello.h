@@ -3,6 +3,7 @@
 // sub-panels. It lies on top of the picture and covers it where it stands.
 
 #include <QGroupBox>
+#include <QPointer>
 
 namespace quintavelo {
 
@@ -11,6 +12,16 @@ class pannello : public QGroupBox {
 public:
     pannello(QWidget* genitore, const char* nome, const char* didascalia, QRect r, QColor sfondo,
              QColor colore_didascalia);
+
+protected:
+    // A hidden control keeps the focus, and keys would still reach it: as the
+    // panel hides, the window takes the focus, and the panel gives it back
+    // when it shows again, if nothing else took it meanwhile.
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QPointer<QWidget> fuoco_;
 };
 
 }  // namespace quintavelo

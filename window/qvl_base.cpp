@@ -33,6 +33,7 @@ qvl_base::qvl_base(QWidget* genitore)
       mot(area),
       file(*this) {
     mot.usa_calcolatore(calcolatore_veloce());
+    setObjectName(QStringLiteral("qvl_base"));
     setWindowTitle(QStringLiteral("QUINTAVELO"));
     setWindowIcon(QIcon(QStringLiteral(":/icone/quintavelo32.png")));
     // The picture covers the whole client area; nothing else paints under it.

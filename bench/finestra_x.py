@@ -164,11 +164,12 @@ class display_x:
             time.sleep(0.01)
         return False
 
-    def premi_e_attendi(self, finestra, x, y, bip_attesi, limite=60.0):
+    def premi_e_attendi(self, finestra, x, y, bip_attesi, limite=60.0, ping=True):
         """Shift+press at client point (x, y) and wait for bip_attesi beeps.
 
         Returns a dict: seconds to the last beep, to the first beep, the ping
-        round trips during the wait, and the beeps heard (fewer on time-out).
+        round trips during the wait (none without ping), and the beeps heard
+        (fewer on time-out).
         """
         ox, oy, _, _ = self.origine(finestra)
         for _ in self._eventi(time.perf_counter()):
@@ -183,17 +184,17 @@ class display_x:
         _x.XFlush(d)
         bip = []
         giri = []
-        in_volo, partito = self._ping(finestra), time.perf_counter()
+        in_volo, partito = (self._ping(finestra) if ping else None), time.perf_counter()
         for tipo, v, t in self._eventi(t0 + limite):
             if tipo == "bip":
                 bip.append(t - t0)
                 if len(bip) >= bip_attesi:
                     break
-            elif v == in_volo:
+            elif in_volo is not None and v == in_volo:
                 giri.append(t - partito)
                 in_volo, partito = self._ping(finestra), time.perf_counter()
         # the ping still in flight when the last beep came
-        for tipo, v, t in self._eventi(time.perf_counter() + 2.0):
+        for tipo, v, t in self._eventi(time.perf_counter() + (2.0 if ping else 0)):
             if tipo == "pong" and v == in_volo:
                 giri.append(t - partito)
                 break

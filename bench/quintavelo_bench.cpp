@@ -6,8 +6,10 @@
 //
 //   quintavelo_bench [--ripeti N] [--solo-piccolo]
 //   quintavelo_bench --passate WxH [--ripeti N]   the renderer's pass alone, one
-//       line per view: "passata VIEW W H THREADS SECONDS WORST_WAIT_MS" (for
-//       scripts/bench.sh)
+//       line per view and thread count: "passata VIEW W H THREADS SECONDS
+//       WORST_WAIT_MS WORST_ROW ROWS WORST_BUT_FIRST_MS" (worst row: yields
+//       before the longest wait; 0 is the wait before the first), for
+//       scripts/bench.sh
 //   quintavelo_bench --solo-unita                 the vector unit in use, alone
 
 #include <sys/resource.h>
@@ -93,18 +95,29 @@ public:
     }
     void cedi_eventi() override {
         const auto t = orologio::now();
-        attesa_massima = std::max(attesa_massima, secondi(ultimo_, t));
+        const double attesa = secondi(ultimo_, t);
+        if (attesa > attesa_massima) {
+            attesa_massima = attesa;
+            riga_peggiore = cedute;
+        }
+        if (cedute > 0) attesa_dopo_prima = std::max(attesa_dopo_prima, attesa);
+        ++cedute;
         ultimo_ = t;
     }
-    double attesa_massima = 0;
+    // The longest wait, after how many yields it came, and the longest but
+    // the first (which holds the pass's set-up).
+    double attesa_massima = 0, attesa_dopo_prima = 0;
+    int riga_peggiore = 0, cedute = 0;
 
 private:
     orologio::time_point ultimo_ = orologio::now();
 };
 
 struct passata {
-    double tempo, ricolore, attesa_massima;
+    double tempo, ricolore, attesa_massima;  // the longest wait of the render pass
     std::vector<std::int16_t> celle;
+    double attesa_dopo_prima = 0;
+    int riga_peggiore = 0, righe = 0;
 };
 
 // A whole render (and then a recolour) of a fresh window-sized surface.
@@ -122,11 +135,16 @@ passata esegui_passata(int w, int h, const vista_prova& vp, std::unique_ptr<calc
         const auto t0 = orologio::now();
         m.disegno();
         const auto t1 = orologio::now();
+        if (s.attesa_massima > p.attesa_massima) {
+            p.attesa_massima = s.attesa_massima;
+            p.riga_peggiore = s.riga_peggiore;
+        }
+        p.righe = s.cedute;
+        p.attesa_dopo_prima = std::max(p.attesa_dopo_prima, s.attesa_dopo_prima);
         m.agg_cols();
         const auto t2 = orologio::now();
         p.tempo = std::min(p.tempo, secondi(t0, t1));
         p.ricolore = std::min(p.ricolore, secondi(t1, t2));
-        p.attesa_massima = std::max(p.attesa_massima, s.attesa_massima);
         if (i == 0) {
             const geometria g = geometria_area(w, h);
             for (int r = g.ymin; r <= g.ymax; ++r) {
@@ -216,11 +234,16 @@ void solo_passate(int w, int h, int ripeti) {
             for (int i = 1; i < ripeti; ++i) {
                 const passata q = esegui_passata(w, h, vp, calcolatore_veloce(threads), 1);
                 migliore_p.tempo = std::min(migliore_p.tempo, q.tempo);
-                migliore_p.attesa_massima = std::max(migliore_p.attesa_massima, q.attesa_massima);
+                migliore_p.attesa_dopo_prima = std::max(migliore_p.attesa_dopo_prima, q.attesa_dopo_prima);
+                if (q.attesa_massima > migliore_p.attesa_massima) {
+                    migliore_p.attesa_massima = q.attesa_massima;
+                    migliore_p.riga_peggiore = q.riga_peggiore;
+                }
             }
-            std::printf("passata %s %d %d %d %.6f %.3f\n", vp.nome, w, h,
+            std::printf("passata %s %d %d %d %.6f %.3f %d %d %.3f\n", vp.nome, w, h,
                         threads ? threads : tbb::info::default_concurrency(), migliore_p.tempo,
-                        migliore_p.attesa_massima * 1e3);
+                        migliore_p.attesa_massima * 1e3, migliore_p.riga_peggiore, migliore_p.righe,
+                        migliore_p.attesa_dopo_prima * 1e3);
             std::fflush(stdout);
         }
     }
@@ -279,7 +302,7 @@ int main(int argc, char** argv) {
                         t_tutti, t_semplice / t_uno, t_semplice / t_tutti, it / t_semplice / 1e9,
                         static_cast<double>(corsie) / t_uno / 1e9, static_cast<double>(corsie) / t_tutti / 1e9);
         }
-        std::printf("whole pass         plain s   fast 1 s   fast all s   1-thr x   all x   recolour ms  worst row ms (all)\n");
+        std::printf("whole pass         plain s   fast 1 s   fast all s   1-thr x   all x   recolour ms  worst row ms (all, render)\n");
         for (const vista_prova& vp : viste) {
             const passata ps = esegui_passata(ms.w, ms.h, vp, calcolatore_semplice(), 1);
             passata p1{1e300, 1e300, 0, {}};

@@ -10,7 +10,9 @@
   4. the real window on an X display (Xvfb): from the press to the closing
      beep, the longest wait between two yields and the peak memory, at
      1600 x 1200 and 3200 x 2400;
-  5. thread scaling 1, 2, 4, 8, all, while a second render runs beside.
+  5. thread scaling 1, 2, 4, 8, all, while a second render runs beside;
+  6. quintavelo_bench itself: the counts alone and the whole pass in one
+     process, each fast count checked against the plain one.
 
 Each figure is printed beside its target, met or not. Run through
 scripts/bench.sh, which builds first.
@@ -102,9 +104,10 @@ class banco:
                 sys.exit("failed (%d): %s\n%s" % (p.returncode, " ".join(argv), err.read()))
         return t1 - t0, uso.ru_maxrss
 
-    def rendi(self, vista, w, h, threads=None, semplice=False, uscita="out"):
-        argv = [self.render, "--size", "%dx%d" % (w, h), "--load", self.viste[vista],
-                "--save", os.path.join(self.cartella, uscita + ".qvl")]
+    def rendi(self, vista, w, h, threads=None, semplice=False, uscita="out", salva=True):
+        argv = [self.render, "--size", "%dx%d" % (w, h), "--load", self.viste[vista]]
+        if salva:
+            argv += ["--save", os.path.join(self.cartella, uscita + ".qvl")]
         if semplice:
             argv.append("--semplice")
         elif threads:
@@ -189,6 +192,17 @@ class banco:
                 nome, tp, ta, t1, xa, x1, oa, "ok" if xa >= oa else "NO", o1, "ok" if x1 >= o1 else "NO",
                 "same" if uguali else "DIFFER"))
         self.risultati["process_1600"] = righe
+        # where the fixed costs go
+        fissi = {
+            "start-up and exit (2 x 2, no --save)": self.migliore(n, "classic", 2, 2, salva=False)[0],
+            "the same with --save (two tiny files written durably)": self.migliore(n, "classic", 2, 2)[0],
+            "classic %d x %d, all threads, no --save" % (w, h): self.migliore(n, "classic", w, h, salva=False)[0],
+            "classic %d x %d, all threads, with --save" % (w, h): righe["classic"]["all"],
+        }
+        print("fixed costs (best of %d):" % n)
+        for k, v in fissi.items():
+            print("  %-58s %8.1f ms" % (k, v * 1e3))
+        self.risultati["fixed_costs"] = fissi
         for nome, r in righe.items():
             print("  %-9s all threads %s (%.1fx of %gx), one thread %s (%.1fx of %gx)" % (
                 nome, esito(r["met_all"]), r["all_x"], r["target_all"], esito(r["met_one"]), r["one_x"],
@@ -248,11 +262,16 @@ class banco:
                 p = riga.split()
                 if p and p[0] == "passata":
                     righe.append({"view": p[1], "w": int(p[2]), "h": int(p[3]), "threads": int(p[4]),
-                                  "seconds": float(p[5]), "worst_wait_ms": float(p[6])})
-        print("%-9s %-11s %8s %9s %14s" % ("view", "size", "threads", "pass s", "worst wait ms"))
+                                  "seconds": float(p[5]), "worst_wait_ms": float(p[6]), "worst_row": int(p[7]),
+                                  "rows": int(p[8]), "worst_but_first_ms": float(p[9])})
+        print("%-9s %-11s %8s %9s %14s %11s %19s" % ("view", "size", "threads", "pass s", "worst wait ms",
+                                                     "at yield", "worst but first ms"))
         for r in righe:
-            print("%-9s %-11s %8d %9.4f %14.2f" % (r["view"], "%dx%d" % (r["w"], r["h"]), r["threads"],
-                                                   r["seconds"], r["worst_wait_ms"]))
+            print("%-9s %-11s %8d %9.4f %14.2f %5d/%-5d %19.2f" % (
+                r["view"], "%dx%d" % (r["w"], r["h"]), r["threads"], r["seconds"], r["worst_wait_ms"],
+                r["worst_row"], r["rows"], r["worst_but_first_ms"]))
+        print("  (each pass on a fresh engine and picture, as in a new renderer process: the wait before the first"
+              " yield holds the set-up of the grid and the picture)")
         self.risultati["passes"] = righe
 
     def passata(self, vista, w, h, threads):
@@ -260,6 +279,14 @@ class banco:
             if (r["view"], r["w"], r["h"]) == (vista, w, h) and (r["threads"] == 1) == (threads == 1):
                 return r["seconds"]
         return None
+
+    def conti(self):
+        print("\n== quintavelo_bench: counts alone and whole passes in one process (best of %d) ==" % self.a.ripeti)
+        print("load average %s" % carico(), flush=True)
+        r = subprocess.run([self.bench, "--ripeti", str(self.a.ripeti)], timeout=1800)
+        self.risultati["counts_exact"] = r.returncode == 0
+        if r.returncode != 0:
+            print("quintavelo_bench: a fast count differs from the plain one, or it failed (%d)" % r.returncode)
 
     # --- the window ----------------------------------------------------------
 
@@ -305,16 +332,21 @@ class banco:
                     if not d.quiete(win):
                         print("  the window does not answer pings; not measured")
                         return
-                    tempi, primi, giri = [], [], []
-                    for i in range(n + 1):   # the first press draws the view for the first time: not counted
-                        r = d.premi_e_attendi(win, w // 2, h // 2, 2, limite=120)
+                    # The first press draws the view for the first time: not counted. Then n presses timed
+                    # alone, and n more with pings in flight for the waits (answering costs a little).
+                    tempi, primi, giri, tempi_ping = [], [], [], []
+                    for i in range(2 * n + 1):
+                        con_ping = i > n
+                        r = d.premi_e_attendi(win, w // 2, h // 2, 2, limite=120, ping=con_ping)
                         if r["tempo"] is None:
                             print("  press %d: %d beeps within 120 s; not measured" % (i, len(r["bip"])))
                             return
-                        if i:
+                        if con_ping:
+                            tempi_ping.append(r["tempo"])
+                            giri += r["giri"]
+                        elif i:
                             tempi.append(r["tempo"])
                             primi.append(r["primo_bip"])
-                            giri += r["giri"]
                         d.quiete(win)
                     picco = 0
                     with open("/proc/%d/status" % app.pid) as f:
@@ -326,8 +358,9 @@ class banco:
                          "worst": max(tempi), "first_beep_ms": statistics.median(primi) * 1e3,
                          "pings": len(giri), "worst_wait_ms": giri[-1] * 1e3 if giri else None,
                          "p99_wait_ms": giri[int(0.99 * (len(giri) - 1))] * 1e3 if giri else None,
-                         "waits_over_3ms": sum(1 for g in giri if g > 0.003) / max(1, len(tempi)),
-                         "waits_over_16ms": sum(1 for g in giri if g > 0.016) / max(1, len(tempi)),
+                         "median_with_pings": statistics.median(tempi_ping),
+                         "waits_over_3ms": sum(1 for g in giri if g > 0.003) / max(1, len(tempi_ping)),
+                         "waits_over_16ms": sum(1 for g in giri if g > 0.016) / max(1, len(tempi_ping)),
                          "peak_kib": picco}
                     passo = self.passata("classic", w, h, 0)
                     if passo:
@@ -361,8 +394,10 @@ class banco:
             if "ratio" in r:
                 print("  %dx%d: press to beep %.2fx the renderer's pass (classic, all threads): %s (at most %gx)" % (
                     r["w"], r["h"], r["ratio"], esito(r["ratio"] <= FINESTRA_MASSIMA), FINESTRA_MASSIMA))
-        print("  (the first beep, at the press, came %.1f ms after it; a wait is a ping's round trip, answered"
-              " in the event pump)" % (righe[0]["first_beep_ms"] if righe else 0))
+        if righe:
+            print("  the first beep, at the press, came %.1f ms after it; a wait is a ping's round trip, answered"
+                  " in the event pump (median press to beep with pings in flight: %s s)" % (
+                      righe[0]["first_beep_ms"], ", ".join("%.4f" % r["median_with_pings"] for r in righe)))
         self.risultati[chiave] = righe
 
     # --- scaling under load --------------------------------------------------
@@ -462,7 +497,7 @@ def main():
     a = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     a.add_argument("--build", default=os.path.join(QUI, "..", "build"), help="the build folder (build/)")
     a.add_argument("--ripeti", type=int, default=5, help="runs of each fast measurement (5)")
-    a.add_argument("--solo", default="processo,dimensioni,passate,finestra,scala,finestra-carico",
+    a.add_argument("--solo", default="processo,dimensioni,passate,finestra,scala,finestra-carico,conti",
                    help="sections to run, comma-separated (all by default)")
     a.add_argument("--json", help="also write every figure to this file")
     a = a.parse_args()
@@ -488,6 +523,8 @@ def main():
                 b.finestra(sotto_carico=True)
             finally:
                 sfondo.ferma()
+        if "conti" in sezioni:
+            b.conti()
         b.risultati["load_at_end"] = carico()
         print("\nload average at the end %s" % b.risultati["load_at_end"])
         if a.json:

@@ -1,6 +1,7 @@
 #pragma once
 // The count grid: one 16-bit count per cell, 0 for a cell never computed.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     const std::int16_t* celle_riga(int riga, int col_min, int col_max) const {
         if (!contiene(col_min, riga) || !contiene(col_max, riga)) return nullptr;
         return &celle_[indice(0, riga)];
+    }
+    // Stores n counts in row riga from column da on; those cells must lie in the grid.
+    void scrivi_tratto(int da, int riga, const std::int16_t* conti, int n) {
+        std::copy(conti, conti + n, celle_.begin() + static_cast<std::ptrdiff_t>(indice(da, riga)));
     }
     bool contiene(int colonna, int riga) const {
         return colonna >= col_min_ && colonna <= col_max_ && riga >= riga_min_ && riga <= riga_max_;

@@ -27,29 +27,86 @@ void motore::applica_minimo() { parametri.ingr = ingr_minimo(parametri.ingr); }
 void motore::itera() { n_iter = conta_fuga(cx, cy, parametri.zreal, parametri.zimm, zr, zi); }
 
 const motore::colonne& motore::colonne_riga() {
-    if (colonne_.pronte && colonne_.xmin == xmin && colonne_.xmax == xmax) return colonne_;
-    colonne_.xmin = xmin;
-    colonne_.xmax = xmax;
-    colonne_.xx.clear();
-    colonne_.x.clear();
-    colonne_.colonna.clear();
-    colonne_.dopo = ogni_posizione(xmin, xmax, [&](double x) {
-        colonne_.xx.push_back(x);
-        colonne_.x.push_back(static_cast<float>(x));
-        colonne_.colonna.push_back(arrotonda(x));
+    if (colonne_ && colonne_->xmin == xmin && colonne_->xmax == xmax) return *colonne_;
+    auto c = std::make_shared<colonne>();
+    c->xmin = xmin;
+    c->xmax = xmax;
+    c->dopo = ogni_posizione(xmin, xmax, [&](double x) {
+        c->xx.push_back(x);
+        c->x.push_back(static_cast<float>(x));
+        c->colonna.push_back(arrotonda(x));
     });
-    colonne_.pronte = true;
-    return colonne_;
+    colonne_ = std::move(c);
+    return *colonne_;
 }
 
-const colore* motore::tavola_colori() {
+const motore::tavola& motore::tavola_colori() {
     const campi_colore ora = campi_colore_di(parametri);
-    if (!tavola_pronta_ || !(ora == chiave_tavola_)) {
-        for (std::int16_t n = 1; n <= 1025; ++n) tavola_[static_cast<std::size_t>(n)] = colore_pixel(n, ora);
-        chiave_tavola_ = ora;
-        tavola_pronta_ = true;
+    if (!tavola_ || !(ora == tavola_->chiave)) {
+        auto t = std::make_shared<tavola>();
+        t->chiave = ora;
+        for (std::int16_t n = 1; n <= 1025; ++n) t->colori[static_cast<std::size_t>(n)] = colore_pixel(n, ora);
+        tavola_ = std::move(t);
     }
-    return tavola_.data();
+    return *tavola_;
+}
+
+struct motore::riga_pronta final : riga_preparata {
+    std::shared_ptr<const tavola> tav;  // the colours it was made with
+    std::vector<std::int16_t> celle;    // the row's cells from its first sample's column on
+    std::vector<colore> colori;
+    std::unique_ptr<riga_superficie> sup;
+};
+
+class motore::preparazione final : public preparazione_righe {
+public:
+    preparazione(std::shared_ptr<const colonne> c, std::shared_ptr<const tavola> t,
+                 std::shared_ptr<const preparazione_superficie> s)
+        : col_(std::move(c)), tav_(std::move(t)), sup_(std::move(s)) {}
+
+    std::unique_ptr<riga_preparata> prepara(int j, double yy, const std::int16_t* conti, int n) const override {
+        auto r = std::make_unique<riga_pronta>();
+        r->tav = tav_;
+        const std::vector<int>& colonna = col_->colonna;
+        // Neighbouring samples lie less than a unit apart: their cells follow
+        // one another or coincide, and the later count stays, as in the sweep.
+        r->celle.resize(static_cast<std::size_t>(colonna[static_cast<std::size_t>(n - 1)] - colonna[0] + 1));
+        r->colori.resize(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            r->celle[static_cast<std::size_t>(colonna[i] - colonna[0])] = conti[i];
+            r->colori[i] = tav_->colori[static_cast<std::size_t>(conti[i])];
+        }
+        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(yy), static_cast<float>(yy + 5), r->colori.data(), n);
+        return r;
+    }
+
+private:
+    const std::shared_ptr<const colonne> col_;
+    const std::shared_ptr<const tavola> tav_;
+    const std::shared_ptr<const preparazione_superficie> sup_;
+};
+
+std::shared_ptr<const preparazione_righe> motore::crea() {
+    const colonne& col = colonne_riga();
+    if (col.colonna.empty()) return nullptr;
+    tavola_colori();
+    return std::make_shared<preparazione>(colonne_, tavola_,
+                                          sup_.preparazione(col.x.data(), static_cast<int>(col.x.size())));
+}
+
+bool motore::prendi_riga(riga_preparata* pronta, const colonne& col, int riga, int n) {
+    auto* p = dynamic_cast<riga_pronta*>(pronta);
+    if (!p || p->tav != tavola_ || static_cast<int>(p->colori.size()) != n) {
+        // made for other colours: the rows after it too
+        if (p) calcolo_->ricomincia();
+        return false;
+    }
+    mappa.scrivi_tratto(col.colonna[0], riga, p->celle.data(), static_cast<int>(p->celle.size()));
+    if (!p->sup || !sup_.riga_pronta(*p->sup)) {
+        if (p->sup) calcolo_->ricomincia();  // the surface has moved on
+        sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), static_cast<float>(yy + 5), p->colori.data());
+    }
+    return true;
 }
 
 void motore::disegno() {
@@ -73,19 +130,23 @@ void motore::disegno() {
         const colonne& col = colonne_riga();
         const int n = static_cast<int>(col.x.size());
         conti_riga_.resize(static_cast<std::size_t>(n));
-        calcolo_->conta_riga(vista, yy, limite_y, conti_riga_.data(), n);
+        tavola_colori();
+        const std::unique_ptr<riga_preparata> pronta =
+            calcolo_->conta_riga_preparata(vista, yy, limite_y, conti_riga_.data(), n, *this);
 
         const int riga = arrotonda(yy);
         mappa.copri(xmin, xmax, riga, riga);
-        tavola_colori();
-        colori_riga_.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
-            mappa.scrivi(col.colonna[k], riga, conti_riga_[k]);
-            colori_riga_[k] = colore_tavola(conti_riga_[k]);
+        if (!prendi_riga(pronta.get(), col, riga, n)) {
+            colori_riga_.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                mappa.scrivi(col.colonna[k], riga, conti_riga_[k]);
+                colori_riga_[k] = colore_tavola(conti_riga_[k]);
+            }
+            // each sample, then its progress pixel five units above, in the sweep's order
+            sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), static_cast<float>(yy + 5),
+                               colori_riga_.data());
         }
-        // each sample, then its progress pixel five units above, in the sweep's order
-        sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), static_cast<float>(yy + 5), colori_riga_.data());
         xx = col.dopo;
         // The sample members hold the row's last sample, as if iterated in place.
         cx = punto_piano(parametri.centrox, col.xx[static_cast<std::size_t>(n - 1)], xmax, parametri.ingr);

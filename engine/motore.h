@@ -17,7 +17,7 @@
 
 namespace quintavelo {
 
-class motore {
+class motore : private fabbrica_preparazioni {
 public:
     explicit motore(superficie& s);
 
@@ -54,31 +54,40 @@ public:
 
 private:
     // The samples of a row for one geometry: xx by repeated addition from
-    // xmin, as float for the surface, and the grid column of each.
+    // xmin, as float for the surface, and the grid column of each. Shared,
+    // never changed once made, with the rows prepared ahead.
     struct colonne {
         std::int16_t xmin = 0, xmax = 0;
-        bool pronte = false;
         std::vector<double> xx;
         std::vector<float> x;
         std::vector<int> colonna;
         double dopo = 0;  // xx after the row's last sample
     };
     const colonne& colonne_riga();
-    // Colours of counts 1..1025 under the current colour fields, rebuilt
-    // when one of them has changed since the last row.
-    const colore* tavola_colori();
+    // Colours of counts 1..1025 for one value of the colour fields; a new
+    // table when one of them has changed since the last row.
+    struct tavola {
+        campi_colore chiave;
+        std::array<colore, 1026> colori{};
+    };
+    const tavola& tavola_colori();
     colore colore_tavola(std::int16_t n) const {
-        return n >= 1 && n <= 1025 ? tavola_[static_cast<std::size_t>(n)] : colore_pixel(n, chiave_tavola_);
+        return n >= 1 && n <= 1025 ? tavola_->colori[static_cast<std::size_t>(n)] : colore_pixel(n, tavola_->chiave);
     }
+    // Rows prepared by the row computer's workers: cells, colours and the
+    // surface's pixels, from copies of the columns, the table and the surface.
+    class preparazione;
+    struct riga_pronta;
+    std::shared_ptr<const preparazione_righe> crea() override;
+    // Takes a prepared row over if it still holds; false: nothing done.
+    bool prendi_riga(riga_preparata* pronta, const colonne& col, int riga, int n);
 
     superficie& sup_;
     std::unique_ptr<calcolatore_righe> calcolo_;
     std::vector<std::int16_t> conti_riga_;  // one row, used between computing and plotting it
     std::vector<colore> colori_riga_;
-    colonne colonne_;
-    std::array<colore, 1026> tavola_{};
-    campi_colore chiave_tavola_;  // the colour fields the table was built for
-    bool tavola_pronta_ = false;
+    std::shared_ptr<const colonne> colonne_;
+    std::shared_ptr<const tavola> tavola_;
 };
 
 

@@ -13,6 +13,30 @@
 
 namespace quintavelo {
 
+// What is made for a row besides its counts, by whoever computes the row
+// ahead of the sweep; the pass takes it over on its own thread.
+struct riga_preparata {
+    virtual ~riga_preparata() = default;
+};
+
+// The work done for each row once its counts are known, on any thread: pure
+// computation over the object's own copies (taken on the pass's thread when
+// it was made), never the parameter set, the grid or the picture.
+class preparazione_righe {
+public:
+    virtual ~preparazione_righe() = default;
+    // The extras of row yy, the j-th row (from 0) since the preparation was made.
+    virtual std::unique_ptr<riga_preparata> prepara(int j, double yy, const std::int16_t* conti, int n) const = 0;
+};
+
+// Makes, on the pass's thread, the preparation for the rows from the one
+// being asked on; null prepares nothing.
+class fabbrica_preparazioni {
+public:
+    virtual ~fabbrica_preparazioni() = default;
+    virtual std::shared_ptr<const preparazione_righe> crea() = 0;
+};
+
 class calcolatore_righe {
 public:
     virtual ~calcolatore_righe() = default;
@@ -20,6 +44,17 @@ public:
     // campioni_riga(v.xmin, v.xmax). limite_y is the running pass's row
     // bound: the rows yy + 0.9, yy + 1.8, ... up to it are likely to follow.
     virtual void conta_riga(const vista_righe& v, double yy, double limite_y, std::int16_t* conti, int n) = 0;
+    // conta_riga, and the row's extras if they were prepared with its counts
+    // ahead of the sweep (null otherwise: the caller makes them itself). The
+    // factory is asked whenever the work ahead starts again from this row.
+    virtual std::unique_ptr<riga_preparata> conta_riga_preparata(const vista_righe& v, double yy, double limite_y,
+                                                                 std::int16_t* conti, int n, fabbrica_preparazioni&) {
+        conta_riga(v, yy, limite_y, conti, n);
+        return nullptr;
+    }
+    // The rows prepared ahead no longer hold (a colour or the surface has
+    // changed): the next request starts the work ahead again.
+    virtual void ricomincia() {}
     // The pass that asked has ended; work ahead for it may stop.
     virtual void fine_passata() {}
 };

@@ -3,11 +3,27 @@
 // its client area; tests and the command-line renderer provide others.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/arrotonda.h"
 #include "engine/colore.h"
 
 namespace quintavelo {
+
+// What a surface prepares for one row of a pass, off its own thread.
+struct riga_superficie {
+    virtual ~riga_superficie() = default;
+};
+
+// A surface's preparation of the rows of a pass: pure computation over its
+// own copies of the mapping and the generator, on any thread.
+class preparazione_superficie {
+public:
+    virtual ~preparazione_superficie() = default;
+    // Row j from now: its y, its progress pixels' y and its samples' colours.
+    virtual std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const colore* colori,
+                                                     int n) const = 0;
+};
 
 class superficie {
 public:
@@ -38,6 +54,20 @@ public:
     // True once the window behind the surface has gone: a running pass
     // then stops at once and draws nothing more.
     virtual bool chiusa() const { return false; }
+
+    // For rows of a pass prepared ahead of time, whose samples lie at
+    // x[0..n): the mapping and the generator as they are now, row j from now
+    // taken to start where the rows before it leave the generator. Null: the
+    // surface prepares nothing.
+    virtual std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n) {
+        (void)x;
+        (void)n;
+        return nullptr;
+    }
+    // What riga_campioni would do for that row, from what was prepared, if
+    // the preparation still holds (same mapping, the generator where it was
+    // expected); false: nothing done, the caller plots the row itself.
+    virtual bool riga_pronta(const riga_superficie&) { return false; }
 };
 
 // A progress channel: r * 255 to the nearest integer, halves to even.

@@ -1,30 +1,82 @@
 #include "window/superficie_finestra.h"
 
 #include <QApplication>
+#include <QRegion>
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 namespace quintavelo {
+
+// The landing of a row's samples and the generator, copied when a pass's
+// rows start being prepared; the workers read nothing else.
+class superficie_finestra::preparazione_finestra final : public preparazione_superficie {
+public:
+    preparazione_finestra(std::uint64_t generazione, std::uint64_t stato, int n, int da, std::vector<int> ultimo)
+        : generazione_(generazione), stato_(stato), n_(n), da_(da), ultimo_(std::move(ultimo)) {}
+    std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const colore* colori,
+                                             int n) const override;
+
+private:
+    const std::uint64_t generazione_, stato_;
+    const int n_;
+    const int da_;                  // first device column the samples reach
+    const std::vector<int> ultimo_;  // for each column from da_ on, the last sample landing there
+};
+
+// A prepared row: the pixels riga_campioni would leave in the columns its
+// samples reach, in the sample row and in the progress row.
+struct superficie_finestra::riga_finestra final : riga_superficie {
+    std::uint64_t generazione = 0;
+    std::uint64_t stato = 0, stato_dopo = 0;  // the generator before and after the row
+    float y = 0, y_avanti = 0;
+    int da = 0;
+    std::vector<QRgb> campioni, avanti;
+};
+
+std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::prepara(int j, float y, float y_avanti,
+                                                                                    const colore* colori,
+                                                                                    int n) const {
+    if (n != n_) return nullptr;
+    auto r = std::make_unique<riga_finestra>();
+    r->generazione = generazione_;
+    // Each sample takes three steps of the generator, landing or not.
+    const std::uint64_t passo_riga = 3 * static_cast<std::uint64_t>(n) * passo_generatore;
+    r->stato = stato_ + static_cast<std::uint64_t>(j) * passo_riga;
+    r->stato_dopo = r->stato + passo_riga;
+    r->y = y;
+    r->y_avanti = y_avanti;
+    r->da = da_;
+    r->campioni.resize(ultimo_.size());
+    r->avanti.resize(ultimo_.size());
+    // Only the last sample on a column shows there; the values of the others
+    // are skipped, which a counter allows.
+    for (std::size_t k = 0; k < ultimo_.size(); ++k) {
+        const int i = ultimo_[k];
+        const colore c = colori[i];
+        r->campioni[k] = qRgb(c.r, c.g, c.b);
+        const std::uint64_t s = r->stato + 3 * static_cast<std::uint64_t>(i) * passo_generatore;
+        r->avanti[k] = qRgb(canale_24(valore_24(s + passo_generatore)), canale_24(valore_24(s + 2 * passo_generatore)),
+                            canale_24(valore_24(s + 3 * passo_generatore)));
+    }
+    return r;
+}
 
 superficie_finestra::superficie_finestra(QWidget& finestra, int larghezza, int altezza)
     : superficie_immagine(larghezza, altezza), finestra_(finestra) {}
 
-void superficie_finestra::misura_righe() {
-    // The mapping is linear: two device rows give its offset and slope.
-    const double u0 = in_coordinate(QPointF(0, 0)).y();
-    const double u1 = in_coordinate(QPointF(0, 1)).y();
-    riga_per_unita_ = u1 != u0 ? 1.0 / (u1 - u0) : 0;
-    riga_0_ = -u0 * riga_per_unita_;
-}
-
 void superficie_finestra::unita_pixel() {
     superficie_immagine::unita_pixel();
-    misura_righe();
+    ++generazione_;
 }
 
 void superficie_finestra::imposta_coordinate(double sinistra, double alto, double destra, double basso) {
     superficie_immagine::imposta_coordinate(sinistra, alto, destra, basso);
-    misura_righe();
+    ++generazione_;
+}
+
+void superficie_finestra::ridimensiona(int larghezza, int altezza) {
+    superficie_immagine::ridimensiona(larghezza, altezza);
+    ++generazione_;
 }
 
 void superficie_finestra::punto(float x, float y, colore c) {
@@ -39,25 +91,66 @@ void superficie_finestra::riga_campioni(const float* x, int n, float y, float y_
     segna_riga(y_avanti);
 }
 
-void superficie_finestra::segna_riga(float y) {
-    // A row either side covers the rounding of this estimate.
-    const double r = riga_0_ + y * riga_per_unita_;
-    if (!std::isfinite(r)) return;
-    const int riga = static_cast<int>(std::clamp(std::floor(r), -2.0, immagine_.height() + 1.0));
-    if (prima_ > ultima_) {
-        prima_ = riga - 1;
-        ultima_ = riga + 1;
-    } else {
-        prima_ = std::min(prima_, riga - 1);
-        ultima_ = std::max(ultima_, riga + 1);
+std::shared_ptr<const preparazione_superficie> superficie_finestra::preparazione(const float* x, int n) {
+    // The samples land on columns that never decrease; a row can be copied in
+    // whole only if they leave no column between the first and the last.
+    int da = -1, prima = -1;
+    std::vector<int> ultimo;
+    for (int i = 0; i < n; ++i) {
+        const int c = colonna_pixel(x[i]);
+        if (c < 0) continue;
+        if (da < 0) {
+            da = prima = c;
+            ultimo.push_back(i);
+        } else if (c == prima) {
+            ultimo.back() = i;
+        } else if (c == prima + 1) {
+            prima = c;
+            ultimo.push_back(i);
+        } else {
+            return nullptr;
+        }
     }
+    if (ultimo.empty()) return nullptr;
+    return std::make_shared<preparazione_finestra>(generazione_, stato_generatore(), n, da, std::move(ultimo));
+}
+
+bool superficie_finestra::riga_pronta(const riga_superficie& riga) {
+    const auto* r = dynamic_cast<const riga_finestra*>(&riga);
+    // Another landing, or the generator moved by someone else: not this row.
+    if (!r || r->generazione != generazione_ || r->stato != stato_generatore()) return false;
+    const int sotto = riga_pixel(r->y), sopra = riga_pixel(r->y_avanti);
+    const std::size_t byte = r->campioni.size() * sizeof(QRgb);
+    // Were both on one device row, each progress pixel would cover its sample.
+    if (sotto >= 0 && sotto != sopra)
+        std::memcpy(reinterpret_cast<QRgb*>(immagine_.scanLine(sotto)) + r->da, r->campioni.data(), byte);
+    if (sopra >= 0) std::memcpy(reinterpret_cast<QRgb*>(immagine_.scanLine(sopra)) + r->da, r->avanti.data(), byte);
+    imposta_stato_generatore(r->stato_dopo);
+    segna(sotto);
+    segna(sopra);
+    ++preparate_;
+    return true;
+}
+
+void superficie_finestra::segna(int riga) {
+    if (riga < 0) return;
+    if (segnate_.empty() || segnate_.back() != riga) segnate_.push_back(riga);
 }
 
 void superficie_finestra::cedi_eventi() {
-    if (prima_ <= ultima_) {
-        finestra_.update(QRect(0, prima_, immagine_.width(), ultima_ - prima_ + 1));
-        prima_ = 1;
-        ultima_ = 0;
+    if (!segnate_.empty()) {
+        // Just the rows drawn: a pass's row and its progress row, a few apart.
+        std::sort(segnate_.begin(), segnate_.end());
+        QRegion zona;
+        const int w = immagine_.width();
+        for (std::size_t i = 0; i < segnate_.size();) {
+            std::size_t k = i + 1;
+            while (k < segnate_.size() && segnate_[k] <= segnate_[k - 1] + 1) ++k;
+            zona += QRect(0, segnate_[i], w, segnate_[k - 1] - segnate_[i] + 1);
+            i = k;
+        }
+        finestra_.update(zona);
+        segnate_.clear();
     }
     QCoreApplication::processEvents();
 }

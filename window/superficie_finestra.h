@@ -1,10 +1,14 @@
 #pragma once
 // The window's drawing surface: the off-screen picture of the command-line
-// renderer (same pixel mapping, same generator), shown on the window's client
-// area. Yielding repaints the rows drawn since the last yield and runs the
-// event pump, so the picture grows row by row and every control stays live.
+// renderer (same pixel landing, same generator), shown on the window's client
+// area. Yielding repaints the device rows drawn since the last yield and runs
+// the event pump, so the picture grows row by row and every control stays
+// live. Rows of a render may come prepared by the row computer's workers
+// (pixels and progress pixels made from copies of the landing and the
+// generator); this thread copies them in when they still hold.
 
 #include <QWidget>
+#include <vector>
 
 #include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
@@ -23,24 +27,34 @@ public:
     void cedi_eventi() override;
     void bip() override;
     bool chiusa() const override { return chiusa_; }
+    std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n) override;
+    bool riga_pronta(const riga_superficie& r) override;
+    // The picture's new size; rows prepared for the old one no longer hold.
+    void ridimensiona(int larghezza, int altezza);
 
     // The window has gone: a running pass stops at once, no new one starts.
     void chiudi() { chiusa_ = true; }
     // Beeps since the window was created (the offscreen platform is silent).
     int bip_suonati() const { return bip_; }
+    // Rows copied in as prepared since the window was created.
+    long righe_preparate() const { return preparate_; }
 
 private:
-    void misura_righe();
-    // Marks the device rows around user y as drawn since the last yield.
-    void segna_riga(float y);
+    class preparazione_finestra;
+    struct riga_finestra;
+    // Marks the device row of user y as drawn since the last yield.
+    void segna_riga(float y) { segna(riga_pixel(y)); }
+    void segna(int riga);
 
     QWidget& finestra_;
     bool chiusa_ = false;
     int bip_ = 0;
-    // Device row of a user y: riga_0_ + y * riga_per_unita_ (before the floor).
-    double riga_0_ = 0, riga_per_unita_ = 1;
-    // Rows plotted since the last yield (empty while prima_ > ultima_).
-    int prima_ = 1, ultima_ = 0;
+    long preparate_ = 0;
+    // Moves on whenever the landing may change: a row prepared under
+    // another value no longer holds.
+    std::uint64_t generazione_ = 0;
+    // Device rows drawn since the last yield, in the order drawn.
+    std::vector<int> segnate_;
 };
 
 }  // namespace quintavelo

@@ -1,12 +1,14 @@
 #include "engine/veloce/veloce.h"
 
 #include <oneapi/tbb/info.h>
-#include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_group.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/bit.h"
 #include "engine/spazzata.h"
@@ -20,145 +22,246 @@ std::vector<double> punti_riga(const vista_righe& v) {
     return cx;
 }
 
+int threads_disponibili() { return std::max(tbb::info::default_concurrency(), 1); }
+
 namespace {
 
 // Samples per piece of work: a few microseconds to a millisecond each, a
 // whole number of vector blocks for every vector width.
 constexpr int campioni_pezzo = 144;
 
-// A view's inputs, copied: the workers read nothing else.
-struct vista_avanti {
-    explicit vista_avanti(const vista_righe& vista) : v(vista), cx(punti_riga(vista)) {}
+using orologio = std::chrono::steady_clock;
+
+// The rows of one view (and one preparation), in sweep order. Workers read
+// only this and the rows; nothing here changes once made, but `annullato`.
+struct flusso {
+    flusso(const vista_righe& vista, std::shared_ptr<const preparazione_righe> p)
+        : v(vista), cx(punti_riga(vista)), prep(std::move(p)) {}
     const vista_righe v;
     const std::vector<double> cx;
-    std::atomic<bool> annullata{false};  // the pass no longer wants these rows
+    const std::shared_ptr<const preparazione_righe> prep;
+    mutable std::atomic<bool> annullato{false};  // the pass no longer wants these rows
 };
 
 // One row ahead of the sweep. Its pieces go, in order, to whoever comes
-// first: a worker, or the pass itself while it waits for the row.
+// first: a worker, or the pass itself when it needs the row.
 struct riga_avanti {
-    riga_avanti(double y, const vista_avanti& va)
-        : yy(y), cy(punto_piano(va.v.centroy, y, va.v.xmax, va.v.ingr)),
-          pezzi(static_cast<int>((va.cx.size() + campioni_pezzo - 1) / campioni_pezzo)), conti(va.cx.size()) {}
+    riga_avanti(std::shared_ptr<const flusso> fl, int indice, double y)
+        : f(std::move(fl)), j(indice), yy(y), cy(punto_piano(f->v.centroy, y, f->v.xmax, f->v.ingr)),
+          pezzi(static_cast<int>((f->cx.size() + campioni_pezzo - 1) / campioni_pezzo)), conti(f->cx.size()),
+          fatto(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(pezzi))) {}
+    const std::shared_ptr<const flusso> f;
+    const int j;  // place in the stream
     const double yy, cy;
     const int pezzi;
     std::vector<std::int16_t> conti;
-    std::atomic<int> prossimo{0};  // next piece to claim
-    std::atomic<int> fatti{0};     // pieces finished
+    const std::unique_ptr<std::atomic<bool>[]> fatto;  // each piece's counts are in conti
+    std::atomic<int> prossimo{0};                      // next piece to claim
+    std::atomic<int> fatti{0};                         // pieces finished
+    std::atomic<bool> completa{false};                 // counts and extras all done
+    std::unique_ptr<riga_preparata> preparata;         // written before completa
 };
-
-void calcola_pezzo(const vista_avanti& va, riga_avanti& r, int k) {
-    const int n = static_cast<int>(va.cx.size());
-    const int a = k * campioni_pezzo;
-    const int b = std::min(n, a + campioni_pezzo);
-    conta_campioni(va.cx.data() + a, b - a, r.cy, va.v.zreal, va.v.zimm, r.conti.data() + a);
-    // release: the counts are seen by whoever sees the row finished
-    if (r.fatti.fetch_add(1, std::memory_order_acq_rel) + 1 == r.pezzi) r.fatti.notify_all();
-}
 
 class veloce final : public calcolatore_righe {
 public:
-    explicit veloce(int threads) : threads_(threads), finestra_(std::clamp(4 * threads, 8, 64)) {
-        // the calling thread is one of the threads: it computes while it waits
-        if (threads_ > 1) lavoro_ = std::make_unique<lavoratori>(threads_ - 1);
+    explicit veloce(int threads) : finestra_(std::clamp(4 * threads, 8, 64)) {
+        // the calling thread is one of the threads: it computes what it needs
+        for (int i = 1; i < threads; ++i) fili_.emplace_back([this] { lavora(); });
     }
 
     ~veloce() override {
-        ferma();
-        if (lavoro_) {
-            lavoro_->gruppo.cancel();
-            lavoro_->arena.execute([this] { lavoro_->gruppo.wait(); });
+        {
+            const std::lock_guard l(m_);
+            fine_ = true;
+            ricomincia_lavoro();
         }
+        sveglia_.notify_all();
+        for (std::thread& t : fili_) t.join();
     }
 
     void conta_riga(const vista_righe& v, double yy, double limite_y, std::int16_t* conti, int n) override {
-        if (!vista_ || !stessa_vista(vista_->v, v)) {
-            ferma();
-            vista_ = std::make_shared<vista_avanti>(v);
+        richiesta(v, yy, limite_y, conti, n, nullptr);
+    }
+
+    std::unique_ptr<riga_preparata> conta_riga_preparata(const vista_righe& v, double yy, double limite_y,
+                                                         std::int16_t* conti, int n,
+                                                         fabbrica_preparazioni& fabbrica) override {
+        return richiesta(v, yy, limite_y, conti, n, &fabbrica);
+    }
+
+    void ricomincia() override { da_capo_ = true; }
+
+    void fine_passata() override {
+        const std::lock_guard l(m_);
+        ricomincia_lavoro();
+        flusso_.reset();
+    }
+
+private:
+    std::unique_ptr<riga_preparata> richiesta(const vista_righe& v, double yy, double limite_y, std::int16_t* conti,
+                                              int n, fabbrica_preparazioni* fabbrica) {
+        if (fili_.empty()) {
+            // One thread: each row on the caller when asked; nothing is prepared.
+            if (!solo_ || !stessa_vista(solo_->v, v)) solo_ = std::make_shared<flusso>(v, nullptr);
+            conta_qui(*solo_, yy, conti, n);
+            return nullptr;
         }
-        if (n != static_cast<int>(vista_->cx.size())) {
-            riga_qui(v, yy, conti, n);
-            return;
-        }
-        if (!lavoro_) {
-            conta_campioni(vista_->cx.data(), n, punto_piano(v.centroy, yy, v.xmax, v.ingr), v.zreal, v.zimm, conti);
-            return;
-        }
-        if (righe_.empty() || !stessi_bit(righe_.front()->yy, yy)) {
+        const bool con_prep = fabbrica != nullptr;
+        if (da_capo_ || !flusso_ || !stessa_vista(flusso_->v, v) || con_prep_ != con_prep || righe_.empty() ||
+            !stessi_bit(righe_.front()->yy, yy)) {
             // Not the row the work ahead expected: start again from this one.
-            ricomincia();
-            accoda(yy);
-            prossima_y_ = yy + passo_spazzata;
+            da_capo_ = false;
+            con_prep_ = con_prep;
+            const std::lock_guard l(m_);
+            ricomincia_lavoro();
+            flusso_ = std::make_shared<const flusso>(v, fabbrica ? fabbrica->crea() : nullptr);
+            prossimo_j_ = 0;
+            prossima_y_ = yy;
+            pubblica(limite_y);
+        }
+        if (righe_.empty() || static_cast<std::size_t>(n) != flusso_->cx.size()) {
+            // beyond the bound, or not of this view's length: no pass asks for such a row
+            conta_qui(*flusso_, yy, conti, n);
+            return nullptr;
         }
         const std::shared_ptr<riga_avanti> r = righe_.front();
         righe_.pop_front();
-        // the rows that follow, by the same repeated addition as the pass
+        // Rows ahead go out in batches, so that most rows wake nobody.
+        if (static_cast<int>(righe_.size()) < finestra_ / 2 && prossima_y_ <= limite_y) {
+            const std::lock_guard l(m_);
+            pubblica(limite_y);
+        }
+        prendi(*r, conti);
+        if (r->completa.load(std::memory_order_acquire)) return std::move(r->preparata);
+        return nullptr;
+    }
+
+    // The rows from prossima_y_ on, by the same repeated addition as the
+    // pass, up to finestra_ of them ahead (bounded memory). Under m_.
+    void pubblica(double limite_y) {
+        const std::size_t prima = coda_.size();
         while (static_cast<int>(righe_.size()) < finestra_ && prossima_y_ <= limite_y) {
-            accoda(prossima_y_);
+            auto r = std::make_shared<riga_avanti>(flusso_, prossimo_j_++, prossima_y_);
+            righe_.push_back(r);
+            coda_.push_back(std::move(r));
             prossima_y_ += passo_spazzata;
         }
-
-        int k;
-        while ((k = r->prossimo.fetch_add(1, std::memory_order_relaxed)) < r->pezzi) calcola_pezzo(*vista_, *r, k);
-        for (int f; (f = r->fatti.load(std::memory_order_acquire)) != r->pezzi;) r->fatti.wait(f, std::memory_order_acquire);
-        std::copy(r->conti.begin(), r->conti.end(), conti);
+        if (coda_.size() > prima && dormienti_ > 0) sveglia_.notify_all();
     }
 
-    void fine_passata() override { ferma(); }
-
-private:
-    void ferma() {
-        ricomincia();
-        vista_.reset();
-    }
-
-    // Drops the rows ahead; their queued pieces find the view given up.
-    void ricomincia() {
-        if (vista_ && !righe_.empty()) {
-            vista_->annullata.store(true, std::memory_order_relaxed);
-            vista_ = std::make_shared<vista_avanti>(vista_->v);
-        }
+    // Drops the rows ahead; pieces still running find their stream given up. Under m_.
+    void ricomincia_lavoro() {
+        if (flusso_) flusso_->annullato.store(true, std::memory_order_relaxed);
+        coda_.clear();
         righe_.clear();
     }
 
-    void accoda(double yy) {
-        auto r = std::make_shared<riga_avanti>(yy, *vista_);
-        for (int i = 0; i < r->pezzi; ++i) {
-            lavoro_->arena.enqueue(lavoro_->gruppo.defer([va = vista_, r] {
-                if (va->annullata.load(std::memory_order_relaxed)) return;
-                const int k = r->prossimo.fetch_add(1, std::memory_order_relaxed);
-                if (k < r->pezzi) calcola_pezzo(*va, *r, k);
-            }));
+    // The counts of r into conti: the pieces nobody has claimed computed here,
+    // those done copied, and those a worker is still on waited for a while,
+    // then computed here as well (a worker the system has put aside must not
+    // hold the sweep up).
+    void prendi(riga_avanti& r, std::int16_t* conti) {
+        for (int k; (k = r.prossimo.fetch_add(1, std::memory_order_relaxed)) < r.pezzi;) calcola(r, k);
+        if (!r.completa.load(std::memory_order_acquire)) {
+            std::unique_lock l(m_);
+            attesa_.store(&r, std::memory_order_seq_cst);
+            const auto limite = std::chrono::nanoseconds(std::clamp<std::int64_t>(
+                3 * durata_pezzo_.load(std::memory_order_relaxed) + 20000, 50000, 5000000));
+            pronta_.wait_for(l, limite, [&] { return r.completa.load(std::memory_order_acquire); });
+            attesa_.store(nullptr, std::memory_order_relaxed);
         }
-        righe_.push_back(std::move(r));
+        const int n = static_cast<int>(r.conti.size());
+        for (int k = 0; k < r.pezzi; ++k) {
+            const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
+            if (r.fatto[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
+                std::copy(r.conti.begin() + a, r.conti.begin() + b, conti + a);
+            } else {
+                conta_campioni(r.f->cx.data() + a, b - a, r.cy, r.f->v.zreal, r.f->v.zimm, conti + a);
+            }
+        }
     }
 
-    // A row of another length than the view gives (not from a pass): its
-    // first n samples, or all it has, computed here.
-    void riga_qui(const vista_righe& v, double yy, std::int16_t* conti, int n) {
-        conta_campioni(vista_->cx.data(), std::min(n, static_cast<int>(vista_->cx.size())),
-                       punto_piano(v.centroy, yy, v.xmax, v.ingr), v.zreal, v.zimm, conti);
+    // Piece k of r, by whoever claimed it; the one finishing the row last
+    // also prepares its extras.
+    void calcola(riga_avanti& r, int k) {
+        const flusso& f = *r.f;
+        const int n = static_cast<int>(f.cx.size());
+        const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
+        const auto t0 = orologio::now();
+        conta_campioni(f.cx.data() + a, b - a, r.cy, f.v.zreal, f.v.zimm, r.conti.data() + a);
+        const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
+        const std::int64_t media = durata_pezzo_.load(std::memory_order_relaxed);
+        durata_pezzo_.store(media + (d - media) / 8, std::memory_order_relaxed);  // a rough guide is enough
+        r.fatto[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+        if (r.fatti.fetch_add(1, std::memory_order_acq_rel) + 1 != r.pezzi) return;
+        if (f.prep && !f.annullato.load(std::memory_order_relaxed)) r.preparata = f.prep->prepara(r.j, r.yy, r.conti.data(), n);
+        r.completa.store(true, std::memory_order_seq_cst);
+        if (attesa_.load(std::memory_order_seq_cst) == &r) {
+            const std::lock_guard l(m_);
+            pronta_.notify_all();
+        }
     }
 
-    const int threads_;
+    void lavora() {
+        std::shared_ptr<riga_avanti> r;
+        for (;;) {
+            if (!r) {
+                std::unique_lock l(m_);
+                for (;;) {
+                    if (fine_) return;
+                    while (!coda_.empty() && coda_.front()->prossimo.load(std::memory_order_relaxed) >= coda_.front()->pezzi)
+                        coda_.pop_front();
+                    if (!coda_.empty()) break;
+                    ++dormienti_;
+                    sveglia_.wait(l);
+                    --dormienti_;
+                }
+                r = coda_.front();
+            }
+            const int k = r->prossimo.fetch_add(1, std::memory_order_relaxed);
+            if (k >= r->pezzi || r->f->annullato.load(std::memory_order_relaxed)) {
+                r.reset();
+                continue;
+            }
+            calcola(*r, k);
+        }
+    }
+
+    // A row computed on the caller from its stream's sample points.
+    static void conta_qui(const flusso& f, double yy, std::int16_t* conti, int n) {
+        conta_campioni(f.cx.data(), std::min(n, static_cast<int>(f.cx.size())),
+                       punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), f.v.zreal, f.v.zimm, conti);
+    }
+
     const int finestra_;  // rows kept ahead: bounded memory
-    struct lavoratori {
-        explicit lavoratori(int n) : arena(n, 0) {}
-        tbb::task_arena arena;
-        tbb::task_group gruppo;  // every piece ever queued, waited for at the end
-    };
-    std::unique_ptr<lavoratori> lavoro_;  // none with one thread
-    std::shared_ptr<vista_avanti> vista_;
+    std::vector<std::thread> fili_;
+
+    // The sweep's side (the pass's thread only).
+    std::shared_ptr<const flusso> solo_;                // one thread: the last view
+    std::shared_ptr<const flusso> flusso_;
     std::deque<std::shared_ptr<riga_avanti>> righe_;  // rows ahead, in sweep order
+    int prossimo_j_ = 0;
     double prossima_y_ = 0;
+    bool con_prep_ = false;
+    bool da_capo_ = false;
+
+    // Shared with the workers.
+    std::mutex m_;
+    std::condition_variable sveglia_;                 // workers sleep here when nothing is queued
+    std::condition_variable pronta_;                  // the pass waits here for a row's last pieces
+    std::deque<std::shared_ptr<riga_avanti>> coda_;  // rows with pieces maybe unclaimed (under m_)
+    int dormienti_ = 0;                               // under m_
+    bool fine_ = false;                               // under m_
+    std::atomic<riga_avanti*> attesa_{nullptr};       // the row the pass waits for
+    std::atomic<std::int64_t> durata_pezzo_{100000};  // nanoseconds, a running mean
 };
 
 }  // namespace
 
 std::unique_ptr<calcolatore_righe> calcolatore_veloce(int threads) {
     // No more threads than the cores this process may run on (its affinity
-    // mask): more would only wait, and the thread library would warn.
-    const int core = tbb::info::default_concurrency();
+    // mask): more would only wait.
+    const int core = threads_disponibili();
     if (threads <= 0 || threads > core) threads = core;
     return std::make_unique<veloce>(std::max(threads, 1));
 }

@@ -12,11 +12,15 @@
 namespace quintavelo {
 
 // A row computer on `threads` threads in all (0, or more than the cores the
-// process may use: every such core), the calling thread included. With one thread it computes each row on the caller when
-// asked; with more it also computes the rows still to come in the
-// background, for the view of the last request, and hands them back as the
-// pass reaches them. Destroying it stops and waits for that work.
+// process may use: every such core), the calling thread included. With one
+// thread it computes each row on the caller when asked; with more, its
+// workers also compute (and prepare) the rows still to come, for the view of
+// the last request, and hand them back as the pass reaches them; idle
+// workers sleep. Destroying it stops and waits for that work.
 std::unique_ptr<calcolatore_righe> calcolatore_veloce(int threads = 0);
+
+// The cores this process may run on (its affinity mask), at least 1.
+int threads_disponibili();
 
 // The real parts of a row's samples: cx of each xx from xmin, xx advancing
 // by repeated addition of 0.9 while xx <= xmax.

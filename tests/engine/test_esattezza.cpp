@@ -1,6 +1,7 @@
 // The fast row computer gives the plain loop's counts, count for count: for
 // every vector instruction set the machine runs, every thread count, and
-// through whole passes whose inputs change during a yield.
+// through whole passes whose inputs change during a yield, on the recording
+// surface and on the window's, whose rows the workers prepare.
 
 #include <QtTest>
 #include <bit>
@@ -11,6 +12,7 @@
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
 #include "superficie_prova.h"
+#include "window/superficie_finestra.h"
 
 using namespace quintavelo;
 using prova::superficie_prova;
@@ -62,18 +64,19 @@ bool stessi_punti(const std::vector<prova::punto_registrato>& a, const std::vect
     return true;
 }
 
-// A scripted pass: the script may install actions at the surface's yields.
-using copione = void (*)(motore&, superficie_prova&);
+// What a script may use: the engine, actions at the surface's yields (the
+// k-th yield counted from 1), a resize of the drawing area and a random
+// value taken from the surface's generator.
+struct banco {
+    motore& m;
+    std::map<int, std::function<void()>>& azioni;
+    std::function<void(int, int)> ridimensiona;
+    std::function<void()> casuale;
+};
+using copione = void (*)(banco&);
 
-esito esegui(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
-    superficie_prova s(121, 97);
-    motore m(s);
-    m.inizializza();
-    m.usa_calcolatore(std::move(calcolatore));
-    c(m, s);
-    m.disegno();
-    esito e;
-    e.punti = std::move(s.punti);
+// What the engine leaves behind, whatever the surface.
+void registra_motore(const motore& m, esito& e) {
     for (int r = m.mappa.riga_min(); r <= m.mappa.riga_max(); ++r) {
         for (int k = -80; k <= 80; ++k) e.celle.push_back(m.mappa.leggi(k, r));
     }
@@ -81,9 +84,70 @@ esito esegui(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
     const double stato[6] = {m.xx, m.yy, m.cx, m.cy, m.zr, m.zi};
     std::copy(std::begin(stato), std::end(stato), std::begin(e.stato));
     e.n_iter = m.n_iter;
+}
+
+esito esegui(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
+    superficie_prova s(121, 97);
+    motore m(s);
+    m.inizializza();
+    m.usa_calcolatore(std::move(calcolatore));
+    banco b{m, s.azioni, [&s](int w, int h) { s.ridimensiona(w, h); }, [&s] { s.casuale(); }};
+    c(b);
+    m.disegno();
+    esito e;
+    e.punti = std::move(s.punti);
+    registra_motore(m, e);
     e.cessioni = s.cessioni;
     e.bip = s.bip_contati;
     return e;
+}
+
+// The window's surface with scripted yields: rows may arrive prepared by
+// the row computer's workers.
+class finestra_prova : public superficie_finestra {
+public:
+    finestra_prova(QWidget& w, int larghezza, int altezza) : superficie_finestra(w, larghezza, altezza) {}
+    void cedi_eventi() override {
+        ++cessioni;
+        // the picture as the user sees it at this yield, progress band included
+        viste.push_back(qHashBits(immagine().constBits(), static_cast<std::size_t>(immagine().sizeInBytes())));
+        if (auto it = azioni.find(cessioni); it != azioni.end()) {
+            auto azione = it->second;  // may start a pass that yields again
+            azione();
+        }
+        superficie_finestra::cedi_eventi();
+    }
+    std::map<int, std::function<void()>> azioni;
+    int cessioni = 0;
+    std::vector<std::size_t> viste;
+};
+
+struct esito_finestra {
+    esito e;
+    std::vector<std::size_t> viste;  // the picture at each yield
+    QImage immagine;
+    std::uint64_t generatore = 0;
+    long preparate = 0;
+};
+
+esito_finestra esegui_finestra(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
+    QWidget w;
+    finestra_prova s(w, 121, 97);
+    motore m(s);
+    m.inizializza();
+    m.usa_calcolatore(std::move(calcolatore));
+    banco b{m, s.azioni, [&s](int larghezza, int altezza) { s.ridimensiona(larghezza, altezza); }, [&s] { s.casuale(); }};
+    c(b);
+    m.disegno();
+    esito_finestra f;
+    registra_motore(m, f.e);
+    f.e.cessioni = s.cessioni;
+    f.e.bip = s.bip_suonati();
+    f.viste = std::move(s.viste);
+    f.immagine = s.immagine();
+    f.generatore = s.stato_generatore();
+    f.preparate = s.righe_preparate();
+    return f;
 }
 
 struct caso_passata {
@@ -92,44 +156,93 @@ struct caso_passata {
 };
 
 const caso_passata casi_passata[] = {
-    {"an undisturbed pass", [](motore&, superficie_prova&) {}},
+    {"an undisturbed pass", [](banco&) {}},
     {"the view changed at a yield",
-     [](motore& m, superficie_prova& s) {
-         s.azioni[20] = [&m] {
-             m.parametri.centrox = -0.7436;
-             m.parametri.centroy = 0.1318;
-             m.parametri.ingr = 300;
+     [](banco& b) {
+         b.azioni[20] = [&b] {
+             b.m.parametri.centrox = -0.7436;
+             b.m.parametri.centroy = 0.1318;
+             b.m.parametri.ingr = 300;
          };
      }},
     {"z0 changed at a yield, then changed back",
-     [](motore& m, superficie_prova& s) {
-         s.azioni[10] = [&m] { m.parametri.zreal = 0.25; };
-         s.azioni[40] = [&m] { m.parametri.zreal = 0; };
+     [](banco& b) {
+         b.azioni[10] = [&b] { b.m.parametri.zreal = 0.25; };
+         b.azioni[40] = [&b] { b.m.parametri.zreal = 0; };
      }},
     {"magnification floored from a yield on",
-     [](motore& m, superficie_prova& s) { s.azioni[30] = [&m] { m.parametri.ingr = -0.05; }; }},
+     [](banco& b) { b.azioni[30] = [&b] { b.m.parametri.ingr = -0.05; }; }},
     {"colours changed at a yield",
-     [](motore& m, superficie_prova& s) {
-         s.azioni[15] = [&m] { m.parametri.modo = 4; };
-         s.azioni[25] = [&m] { m.parametri.vel2 = 7.5; };
+     [](banco& b) {
+         b.azioni[15] = [&b] { b.m.parametri.modo = 4; };
+         b.azioni[25] = [&b] { b.m.parametri.vel2 = 7.5; };
      }},
+    {"a random value taken at a yield",
+     [](banco& b) {
+         b.azioni[18] = b.casuale;
+         b.azioni[19] = b.casuale;
+     }},
+    {"the area resized at a yield, no pass after it",
+     [](banco& b) { b.azioni[22] = [&b] { b.ridimensiona(133, 71); }; }},
     {"a render nested in a render",
-     [](motore& m, superficie_prova& s) {
-         s.azioni[12] = [&m] {
-             m.parametri.centrox = -1.25;
-             m.disegno();
+     [](banco& b) {
+         b.azioni[12] = [&b] {
+             b.m.parametri.centrox = -1.25;
+             b.m.disegno();
          };
      }},
     {"a render nested after a resize",
-     [](motore& m, superficie_prova& s) {
-         s.azioni[8] = [&m, &s] {
-             s.ridimensiona(77, 131);
-             m.disegno();
+     [](banco& b) {
+         b.azioni[8] = [&b] {
+             b.ridimensiona(77, 131);
+             b.m.disegno();
          };
      }},
     {"a recolour nested in the first render stops and the render resumes below",
-     [](motore& m, superficie_prova& s) { s.azioni[50] = [&m] { m.agg_cols(); }; }},
+     [](banco& b) { b.azioni[50] = [&b] { b.m.agg_cols(); }; }},
+    {"three passes deep: a recolour inside a render inside a render",
+     [](banco& b) {
+         b.azioni[5] = [&b] {
+             b.m.parametri.ingr = 2;
+             b.m.disegno();
+         };
+         b.azioni[9] = [&b] {
+             b.m.parametri.modo = 2;
+             b.m.agg_cols();
+         };
+     }},
 };
+
+// Rows over every case, kernel variant and thread count.
+void righe_passate() {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<qint64>("variante");
+    QTest::addColumn<int>("threads");
+    for (std::size_t i = 0; i < std::size(casi_passata); ++i) {
+        for (const std::int64_t variante : varianti_vettoriali()) {
+            for (const int t : numeri_threads) {
+                const std::string nome =
+                    std::string(casi_passata[i].nome) + ", " + nome_variante(variante) + ", " + nome_threads(t);
+                QTest::newRow(nome.c_str()) << static_cast<int>(i) << static_cast<qint64>(variante) << t;
+            }
+        }
+    }
+}
+
+QString stesso_esito(const esito& atteso, const esito& avuto) {
+    QString dove;
+    if (!atteso.punti.empty() || !avuto.punti.empty())
+        if (!stessi_punti(atteso.punti, avuto.punti, dove)) return dove;
+    if (QString d = differenza(atteso.celle, avuto.celle); !d.isEmpty()) return "grid: " + d;
+    if (!(atteso.parametri == avuto.parametri)) return "parameters differ";
+    for (int i = 0; i < 6; ++i)
+        if (std::bit_cast<std::uint64_t>(avuto.stato[i]) != std::bit_cast<std::uint64_t>(atteso.stato[i]))
+            return QString("render state %1 differs").arg(i);
+    if (avuto.n_iter != atteso.n_iter) return "n_iter differs";
+    if (avuto.cessioni != atteso.cessioni) return QString("%1 yields instead of %2").arg(avuto.cessioni).arg(atteso.cessioni);
+    if (avuto.bip != atteso.bip) return QString("%1 beeps instead of %2").arg(avuto.bip).arg(atteso.bip);
+    return {};
+}
 
 }  // namespace
 
@@ -142,6 +255,8 @@ private slots:
     void viste_alternate();
     void passate_data();
     void passate();
+    void finestra_data();
+    void finestra();
     void distrutto_durante_il_lavoro();
 };
 
@@ -253,32 +368,42 @@ void test_esattezza::viste_alternate() {
     }
 }
 
-void test_esattezza::passate_data() {
-    QTest::addColumn<int>("caso");
-    QTest::addColumn<int>("threads");
-    for (std::size_t i = 0; i < std::size(casi_passata); ++i) {
-        for (const int t : numeri_threads) {
-            const std::string nome = std::string(casi_passata[i].nome) + ", " + nome_threads(t);
-            QTest::newRow(nome.c_str()) << static_cast<int>(i) << t;
-        }
-    }
-}
+void test_esattezza::passate_data() { righe_passate(); }
 
 // Plots, grid, parameters and render state as those of the plain pass.
 void test_esattezza::passate() {
     QFETCH(int, caso);
+    QFETCH(qint64, variante);
     QFETCH(int, threads);
     const copione c = casi_passata[caso].c;
     const esito atteso = esegui(c, calcolatore_semplice());
+    const variante_forzata forzata(variante);
     const esito avuto = esegui(c, calcolatore_veloce(threads));
-    QString dove;
-    QVERIFY2(stessi_punti(atteso.punti, avuto.punti, dove), qPrintable(dove));
-    QCOMPARE(differenza(atteso.celle, avuto.celle), QString());
-    QVERIFY(atteso.parametri == avuto.parametri);
-    for (int i = 0; i < 6; ++i) QCOMPARE(std::bit_cast<std::uint64_t>(avuto.stato[i]), std::bit_cast<std::uint64_t>(atteso.stato[i]));
-    QCOMPARE(avuto.n_iter, atteso.n_iter);
-    QCOMPARE(avuto.cessioni, atteso.cessioni);
-    QCOMPARE(avuto.bip, atteso.bip);
+    QCOMPARE(stesso_esito(atteso, avuto), QString());
+}
+
+void test_esattezza::finestra_data() { righe_passate(); }
+
+// On the window's surface, whose rows may come prepared by the workers:
+// the picture byte for byte, the generator, grid and state as the plain
+// pass leaves them on the ordinary path.
+void test_esattezza::finestra() {
+    QFETCH(int, caso);
+    QFETCH(qint64, variante);
+    QFETCH(int, threads);
+    const copione c = casi_passata[caso].c;
+    const esito_finestra atteso = esegui_finestra(c, calcolatore_semplice());
+    QCOMPARE(atteso.preparate, 0L);
+    const variante_forzata forzata(variante);
+    const esito_finestra avuto = esegui_finestra(c, calcolatore_veloce(threads));
+    QCOMPARE(stesso_esito(atteso.e, avuto.e), QString());
+    QCOMPARE(avuto.generatore, atteso.generatore);
+    QVERIFY(avuto.immagine == atteso.immagine);
+    const auto diversa = std::mismatch(atteso.viste.begin(), atteso.viste.end(), avuto.viste.begin(), avuto.viste.end());
+    QVERIFY2(diversa.first == atteso.viste.end(),
+             qPrintable(QString("the picture differs at yield %1").arg(diversa.first - atteso.viste.begin() + 1)));
+    // with workers, rows really do come prepared
+    if (threads != 1 && threads_disponibili() > 1) QVERIFY(avuto.preparate > 0);
 }
 
 // The engine may go while rows are still being computed ahead: it stops
@@ -309,5 +434,5 @@ void test_esattezza::distrutto_durante_il_lavoro() {
     }
 }
 
-QTEST_GUILESS_MAIN(test_esattezza)
+QTEST_MAIN(test_esattezza)
 #include "test_esattezza.moc"

@@ -172,6 +172,7 @@ bool memoria_passata(long kb[4]) {
             superficie_immagine s(1600, 1200);
             misure[1] = picco_kb();
             motore m(s);
+            m.usa_calcolatore(calcolatore_veloce(0));
             misure[2] = picco_kb();
             m.inizializza();
             m.disegno();
@@ -207,6 +208,7 @@ void passata_finestra(int argc, char** argv, int ripeti) {
     const double t_finestra = migliore(ripeti, [&] { w.mot.disegno(); });
     superficie_immagine s(1600, 1200);
     motore m(s);
+    m.usa_calcolatore(calcolatore_veloce(0));
     m.inizializza();
     const double t_fuori = migliore(ripeti, [&] { m.disegno(); });
     std::printf("\nwindow pass (%s platform), classic 1600 x 1200, all cores: %.4f s; off-screen renderer's pass: "

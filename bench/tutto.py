@@ -44,6 +44,7 @@ OBIETTIVI = {"classic": (25, 10), "inside": (120, 60), "boundary": (25, 5), "dee
 DIMENSIONI = [(1600, 1200), (3200, 2400), (6400, 4800)]
 CRESCITA_MASSIMA = 5.0    # each size (four times the pixels) at most 5x the previous
 FINESTRA_MASSIMA = 1.5    # window press-to-beep against the renderer's pass
+RUMORE = 0.05             # a whole process run to run on a shared virtual machine: "slower" means beyond this
 
 
 def esito(ok):
@@ -402,14 +403,16 @@ class banco:
 
     # --- scaling under load --------------------------------------------------
 
-    def scala(self):
+    def scala(self, sotto_carico):
         n = self.a.ripeti
         w, h = DIMENSIONI[0]
         conti = sorted({1, 2, 4, 8, self.tutti_threads})
-        print("\n== thread scaling under load: %d x %d, whole process, while a second render (boundary, all"
-              " threads) runs in a loop beside (median of %d, best in brackets) ==" % (w, h, n))
-        sfondo = carico_di_fondo(self, w, h)
-        sfondo.avvia()
+        print("\n== thread scaling%s: %d x %d, whole process (median of %d, best in brackets) ==" % (
+            " under load, while a second render (boundary, all threads) runs in a loop beside" if sotto_carico
+            else " (no load of this benchmark's own)", w, h, n))
+        sfondo = carico_di_fondo(self, w, h) if sotto_carico else None
+        if sfondo:
+            sfondo.avvia()
         try:
             time.sleep(0.5)
             print("load average %s" % carico())
@@ -419,18 +422,51 @@ class banco:
                     for t in conti:
                         tempi[(nome, t)].append(self.rendi(nome, w, h, threads=t, uscita="scala")[0])
         finally:
-            sfondo.ferma()
-        print("%-9s" % "view" + "".join("%16s" % ("%d thr s" % t) for t in conti) + "   more threads never slower")
+            if sfondo:
+                sfondo.ferma()
+        print("%-9s" % "view" + "".join("%16s" % ("%d thr s" % t) for t in conti)
+              + "   more threads never slower (by more than %d %%)" % round(RUMORE * 100))
         righe = {}
         for nome, *_ in VISTE:
             med = [statistics.median(tempi[(nome, t)]) for t in conti]
             best = [min(tempi[(nome, t)]) for t in conti]
-            ok = all(med[i + 1] <= med[i] for i in range(len(med) - 1))
+            ok = all(med[i + 1] <= med[i] * (1 + RUMORE) for i in range(len(med) - 1))
             print("%-9s" % nome + "".join("%16s" % ("%.4f (%.4f)" % (m, b)) for m, b in zip(med, best))
                   + "   " + esito(ok))
             righe[nome] = {"threads": conti, "median": med, "best": best, "met": ok}
-        print("  the second render ran %d times meanwhile" % sfondo.volte)
-        self.risultati["scaling_loaded"] = righe
+        if sfondo:
+            print("  the second render ran %d times meanwhile" % sfondo.volte)
+        self.risultati["scaling_loaded" if sotto_carico else "scaling_quiet"] = righe
+
+    def sommario(self):
+        r = self.risultati
+        righe = []
+        for nome, v in r.get("process_1600", {}).items():
+            righe.append(("whole process 1600x1200, %s, all threads" % nome, "%.1fx" % v["all_x"],
+                          ">= %gx" % v["target_all"], v["met_all"]))
+            righe.append(("whole process 1600x1200, %s, one thread" % nome, "%.1fx" % v["one_x"],
+                          ">= %gx" % v["target_one"], v["met_one"]))
+        for v in r.get("sizes", []):
+            if v["all_ratio"] is not None:
+                righe.append(("%dx%d against the size before, %s" % (v["w"], v["h"], v["view"]),
+                              "%.2fx, %.2fx" % (v["all_ratio"], v["one_ratio"]), "<= %gx" % CRESCITA_MASSIMA,
+                              v["met"]))
+        for chiave, nome in (("window", "window"), ("window_loaded", "window under load")):
+            for v in r.get(chiave, []):
+                if "ratio" in v:
+                    righe.append(("%s %dx%d press to beep / pass" % (nome, v["w"], v["h"]), "%.2fx" % v["ratio"],
+                                  "<= %gx" % FINESTRA_MASSIMA, v["ratio"] <= FINESTRA_MASSIMA))
+        for chiave, nome in (("scaling_quiet", "no load"), ("scaling_loaded", "under load")):
+            for vista, v in r.get(chiave, {}).items():
+                righe.append(("threads 1..%d never slower, %s, %s" % (v["threads"][-1], nome, vista),
+                              " ".join("%.3f" % x for x in v["median"]), "none > +%d %%" % round(RUMORE * 100),
+                              v["met"]))
+        if not righe:
+            return
+        print("\n== targets ==")
+        for cosa, misura, obiettivo, ok in righe:
+            print("  %-52s %-36s %-15s %s" % (cosa, misura, obiettivo, esito(ok)))
+        print("  %d of %d met" % (sum(1 for x in righe if x[3]), len(righe)))
 
 
 class carico_di_fondo:
@@ -515,7 +551,8 @@ def main():
         if "finestra" in sezioni:
             b.finestra()
         if "scala" in sezioni:
-            b.scala()
+            b.scala(False)
+            b.scala(True)
         if "finestra-carico" in sezioni:
             sfondo = carico_di_fondo(b, *DIMENSIONI[0])
             sfondo.avvia()
@@ -525,6 +562,7 @@ def main():
                 sfondo.ferma()
         if "conti" in sezioni:
             b.conti()
+        b.sommario()
         b.risultati["load_at_end"] = carico()
         print("\nload average at the end %s" % b.risultati["load_at_end"])
         if a.json:

@@ -1,7 +1,9 @@
 #include "window/pannello.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QPainter>
 #include <utility>
 
 #include "window/controlli.h"
@@ -22,6 +24,37 @@ pannello::pannello(QWidget* genitore, const char* nome, const char* didascalia, 
     p.setColor(QPalette::WindowText, colore_didascalia);
     p.setColor(QPalette::Text, colore_didascalia);
     setPalette(p);
+}
+
+QRect pannello::didascalia() const {
+    const QFontMetrics fm(font());
+    return QRect(8, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+}
+
+QRect pannello::cornice() const {
+    const int alto = didascalia().center().y();
+    return QRect(0, alto, width(), height() - alto);
+}
+
+void pannello::paintEvent(QPaintEvent*) {
+    // The ground is the palette's Window, filled exactly (autoFillBackground).
+    QPainter p(this);
+    // An etched frame, a dark line with a light one inside it, open where
+    // the caption crosses its top edge.
+    const QRect c = cornice();
+    const QRect t = didascalia();
+    const QPalette& sistema = QApplication::palette();
+    for (int i = 0; i < 2; ++i) {
+        const QRect r = c.adjusted(i, i, i - 1, i - 1);
+        p.setPen(sistema.color(i == 0 ? QPalette::Dark : QPalette::Light));
+        p.drawLine(r.left(), r.top(), t.left() - 1, r.top());
+        p.drawLine(t.right() + 1, r.top(), r.right(), r.top());
+        p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        p.drawLine(r.right(), r.bottom(), r.left(), r.bottom());
+        p.drawLine(r.left(), r.bottom(), r.left(), r.top());
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(t, Qt::AlignCenter, title());
 }
 
 void pannello::hideEvent(QHideEvent* e) {

@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 #include "finestra_prova.h"
+#include "window/pannello.h"
 #include "window/tassello_colore.h"
 
 using namespace quintavelo;
@@ -24,6 +26,8 @@ private slots:
     void avvio_finestra();
     void ordine_tabulazione();
     void didascalie_entrano();
+    void colori_dei_pannelli_data();
+    void colori_dei_pannelli();
     void digitazione_data();
     void digitazione();
     void coord_pulsante();
@@ -168,6 +172,62 @@ void test_finestra::didascalie_entrano() {
         ++controllati;
     }
     QCOMPARE(controllati, 4 + 6 + 5 + 5 + 9 + 6 + 3);  // panels, buttons, options, labels, displays
+}
+
+void test_finestra::colori_dei_pannelli_data() {
+    QTest::addColumn<QStringList>("premuti");  // to show the panel
+    QTest::addColumn<QString>("pannello");
+    QTest::addColumn<QColor>("sfondo");
+    QTest::addColumn<QColor>("didascalia");
+    QTest::newRow("COMANDI is exactly (128, 64, 64)")
+        << QStringList{} << "frame_com" << QColor(128, 64, 64) << QColor(255, 255, 0);
+    QTest::newRow("COORDINATE is exactly (64, 64, 64)")
+        << QStringList{} << "Frame_coord" << QColor(64, 64, 64) << QColor(255, 255, 255);
+    QTest::newRow("PARAMETRI ZEBRA is exactly (0, 0, 128)")
+        << QStringList{"colore"} << "Frame_zebra" << QColor(0, 0, 128) << QColor(255, 0, 0);
+    QTest::newRow("PARAMETRI MULTICOLOR is exactly (192, 192, 0)")
+        << QStringList{"scegli_mulsin", "colore"} << "Frame_multi" << QColor(192, 192, 0) << QColor(255, 0, 0);
+}
+
+void test_finestra::colori_dei_pannelli() {
+    QFETCH(QStringList, premuti);
+    QFETCH(QString, pannello);
+    QFETCH(QColor, sfondo);
+    QFETCH(QColor, didascalia);
+    finestra_prova f(483, 414);
+    for (const QString& n : premuti) QTest::mouseClick(f.c(n.toLatin1()), Qt::LeftButton);
+    auto* g = f.c<quintavelo::pannello>(pannello.toLatin1());
+    QVERIFY(g->isVisible());
+    // what the screen shows: the window with everything on it
+    const QImage schermo = f.w->grab().toImage();
+    const QPoint origine = g->mapTo(f.w.get(), QPoint(0, 0));
+    const QRect cornice = g->cornice();
+    const QRect interno = cornice.adjusted(2, 2, -2, -2);
+    const QRect testo = g->didascalia();
+    QList<QRect> controlli;
+    for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible()) controlli << w->geometry();
+    int controllati = 0;
+    bool didascalia_vista = false;
+    for (int y = 0; y < g->height(); ++y) {
+        for (int x = 0; x < g->width(); ++x) {
+            const QPoint q(x, y);
+            const QColor colore = schermo.pixelColor(origine + q);
+            if (testo.contains(q)) {
+                didascalia_vista |= colore == didascalia;
+                continue;
+            }
+            if (cornice.contains(q) && !interno.contains(q)) continue;  // the frame's two lines
+            if (std::any_of(controlli.begin(), controlli.end(), [&](const QRect& r) { return r.contains(q); }))
+                continue;
+            if (colore != sfondo)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(colore.name())));
+            ++controllati;
+        }
+    }
+    QVERIFY(didascalia_vista);
+    // the strip above the frame, the margins and the gaps between controls
+    QVERIFY2(controllati > 2 * g->width(), qPrintable(QString::number(controllati)));
 }
 
 void test_finestra::digitazione_data() {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any is missing
-# (the DejaVu fonts stand in for the faces the window names).
+# (the DejaVu fonts stand in for the faces the window names). Further package
+# names on the command line are installed with them (CI adds clang).
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libtbb-dev libhwy-dev libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db)
+packages=(build-essential cmake ninja-build qt6-base-dev libtbb-dev libhwy-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db)
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

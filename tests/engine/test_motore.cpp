@@ -204,12 +204,10 @@ void test_motore::colori_data() {
     QTest::newRow("zebra ignores sat and lum") << 1 << 7 << 1 << 0 << 0 << bianco;
     QTest::newRow("palette+: 1024 is entry 0") << 2 << 1024 << 1 << 100 << 100 << nero;
     QTest::newRow("palette-: 1024 is entry 15") << 3 << 1024 << 1 << 100 << 100 << bianco;
-    QTest::newRow("palette+: 16 and 32 share entry 0") << 2 << 32 << 1 << 100 << 100 << colore_pixel(16, [] {
-        insieme_parametri p = parametri_predefiniti();
-        p.modo = 2;
-        return p;
-    }());
+    QTest::newRow("palette+: 16 is entry 0, black") << 2 << 16 << 1 << 100 << 100 << nero;
+    QTest::newRow("palette+: 32 shares entry 0 with 16") << 2 << 32 << 1 << 100 << 100 << nero;
     QTest::newRow("palette+: 17 is blue") << 2 << 17 << 1 << 100 << 100 << colore{0, 0, 128};
+    QTest::newRow("palette-: 32 is entry 15, bright white") << 3 << 32 << 1 << 100 << 100 << bianco;
     QTest::newRow("palette-: 17 is light yellow") << 3 << 17 << 1 << 100 << 100 << colore{255, 255, 0};
     QTest::newRow("palette+: 7 is light grey") << 2 << 7 << 1 << 100 << 100 << colore{192, 192, 192};
     QTest::newRow("palette+: 8 is darker grey") << 2 << 8 << 1 << 100 << 100 << colore{128, 128, 128};

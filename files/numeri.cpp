@@ -41,6 +41,17 @@ std::string num_testo(double v) {
     while (*p != 'e') cifre += *p++;
     int esp = 0;
     std::from_chars(p + 1 + (p[1] == '+'), fine, esp);
+    if (esp == std::numeric_limits<double>::max_exponent10) {
+        // Near the largest double the rounding may go past it; the last digit
+        // then goes toward zero, so every text stays a finite number.
+        double indietro = 0;
+        const std::string t = cifre + "e" + std::to_string(esp - 14);
+        if (std::from_chars(t.data(), t.data() + t.size(), indietro).ec == std::errc::result_out_of_range) {
+            std::size_t i = cifre.size();
+            while (cifre[--i] == '0') cifre[i] = '9';
+            --cifre[i];
+        }
+    }
     while (cifre.size() > 1 && cifre.back() == '0') cifre.pop_back();
 
     std::string s(1, v < 0 ? '-' : ' ');

@@ -13,8 +13,10 @@ namespace quintavelo {
 // written with as few digits as that needs, without a "0" before the point:
 // in plain form when the rounded value is 0 or its magnitude lies in
 // [1E-4, 1E15), in exponent form otherwise (" 1E+20", "-2.5E-07").
-// An infinity is written as the largest finite double with its sign, NaN as
-// " 0", so every text is a finite number that val_testo reads back.
+// Where the rounding would pass the largest double, the last digit goes
+// toward zero instead (" 1.79769313486231E+308"). An infinity is written as
+// the largest finite double with its sign, NaN as " 0": every text is a
+// finite number, for val_testo and for any strict reader.
 std::string num_testo(double v);
 std::string num_testo(std::int16_t v);
 std::string num_testo(std::int32_t v);

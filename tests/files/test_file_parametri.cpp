@@ -287,12 +287,13 @@ void test_file_parametri::valori_tenuti_come_letti() {
     QVERIFY(leggi_parametri_dati(con_item(item, valore.constData()).toStdString(), m));
     QCOMPARE(m, atteso);
 
-    // saved and loaded again: the same set, the same text
+    // saved and loaded again: the same text, so the same integers and the
+    // floats to their 15 digits
     QVERIFY(scrivi_parametri(in_dir("di_nuovo.qvl"), p));
     insieme_parametri di_nuovo = insieme_diverso();
     QVERIFY(leggi_parametri(in_dir("di_nuovo.qvl"), di_nuovo));
-    QCOMPARE(di_nuovo, atteso);
     QCOMPARE(contenuto(in_dir("di_nuovo.qvl")), testo_parametri(atteso));
+    QCOMPARE(testo_parametri(di_nuovo), testo_parametri(atteso));
 }
 
 void test_file_parametri::percorso_bmp_data() {

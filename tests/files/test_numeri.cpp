@@ -18,14 +18,23 @@ using namespace quintavelo;
 namespace {
 
 // The double nearest to x rounded to 15 significant digits, worked out on
-// its own: to_chars rounds, from_chars reads back; beyond the largest
-// double the nearest finite double is the largest one.
+// its own: to_chars rounds, from_chars reads back. Where the rounding passes
+// the largest double, the text keeps the digit below: 1.79769313486231E+308.
 double arrotondato_15(double x) {
     char buf[40];
     const auto fine = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14).ptr;
     double y = 0;
-    if (std::from_chars(buf, fine, y).ec == std::errc::result_out_of_range) y = std::copysign(DBL_MAX, x);
+    if (std::from_chars(buf, fine, y).ec == std::errc::result_out_of_range) y = std::copysign(1.79769313486231e308, x);
     return y;
+}
+
+// What a strict reader makes of a text: false when it lies beyond the
+// double range (from_chars refuses it rather than give an infinity).
+bool finito_per_lettore_rigoroso(const std::string& t) {
+    const char* inizio = t.data() + (t[0] == ' ');
+    double y = 0;
+    const auto r = std::from_chars(inizio, t.data() + t.size(), y);
+    return r.ec == std::errc{} && std::isfinite(y);
 }
 
 bool forma_valida(const std::string& t) {
@@ -87,15 +96,20 @@ void test_numeri::testo_di_double_data() {
     riga(" 1.00000000000002E+15", 1000000000000015.0);
     riga(" 1.00000000000002E+15", 1000000000000025.0);
     // the ends of the double range
-    riga(" 1.79769313486232E+308", DBL_MAX);
-    riga("-1.79769313486232E+308", -DBL_MAX);
+    // the largest double would round past itself: the last digit goes toward zero
+    riga(" 1.79769313486231E+308", DBL_MAX);
+    riga("-1.79769313486231E+308", -DBL_MAX);
+    riga(" 1.79769313486231E+308", 1.7976931348623150e308);
+    riga(" 1.79769313486231E+308", 1.79769313486231e308);
+    riga(" 1.7976931348623E+308", 1.7976931348623e308);
+    riga(" 9.99999999999999E+307", 9.99999999999999e307);  // one exponent lower nothing changes
     riga(" 2.2250738585072E-308", DBL_MIN);
     riga(" 4.94065645841247E-324", std::numeric_limits<double>::denorm_min());
     riga("-4.94065645841247E-324", -std::numeric_limits<double>::denorm_min());
     // values no text field can hold come out finite
     riga(" 0", -0.0);
-    riga(" 1.79769313486232E+308", std::numeric_limits<double>::infinity());
-    riga("-1.79769313486232E+308", -std::numeric_limits<double>::infinity());
+    riga(" 1.79769313486231E+308", std::numeric_limits<double>::infinity());
+    riga("-1.79769313486231E+308", -std::numeric_limits<double>::infinity());
     riga(" 0", std::numeric_limits<double>::quiet_NaN());
 }
 
@@ -149,7 +163,9 @@ void test_numeri::valore_di_testo_data() {
     riga("0.1000000000000000055511151231257827021181583404541015625", 0.1);
     riga("4.94065645841247E-324", std::numeric_limits<double>::denorm_min());
     riga("2.4703282292062328E-324", std::numeric_limits<double>::denorm_min());
+    // other programs may write a text just past the largest double
     riga("1.79769313486232E+308", DBL_MAX);
+    riga("1.79769313486231E+308", 1.79769313486231e308);  // 29 steps below the largest
     // beyond the double range: the largest finite double with its sign, or 0
     riga("1E999", DBL_MAX);
     riga("-1E999", -DBL_MAX);
@@ -163,7 +179,8 @@ void test_numeri::valore_di_testo() {
     QFETCH(QString, testo);
     QFETCH(double, valore);
     const double v = val_testo(testo.toStdString());
-    QCOMPARE(v, valore);
+    // exactly: QCOMPARE would compare doubles only to 12 digits
+    QVERIFY2(v == valore, qPrintable(QString::number(v, 'g', 17)));
     QVERIFY(!std::signbit(v) || valore != 0);  // a zero is +0
 }
 
@@ -179,7 +196,7 @@ void test_numeri::andata_e_ritorno() {
     QFETCH(double, valore);
     const std::string t = num_testo(valore);
     const double letto = val_testo(t);
-    QCOMPARE(letto, arrotondato_15(valore));
+    QVERIFY2(letto == arrotondato_15(valore), qPrintable(QString::number(letto, 'g', 17)));
     QCOMPARE(num_testo(letto), t);
 }
 
@@ -217,7 +234,8 @@ void test_numeri::andata_e_ritorno_a_tappeto() {
     for (double v : valori) {
         for (double x : {v, -v}) {
             const std::string t = num_testo(x);
-            if (!forma_valida(t)) QFAIL(qPrintable(QString("bad text '%1' for %2").arg(t.c_str()).arg(x, 0, 'g', 17)));
+            if (!forma_valida(t) || !finito_per_lettore_rigoroso(t))
+                QFAIL(qPrintable(QString("bad text '%1' for %2").arg(t.c_str()).arg(x, 0, 'g', 17)));
             const double letto = val_testo(t);
             if (letto != arrotondato_15(x) || num_testo(letto) != t)
                 QFAIL(qPrintable(QString("'%1' for %2 reads %3").arg(t.c_str()).arg(x, 0, 'g', 17).arg(letto, 0, 'g', 17)));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -297,7 +298,21 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
         }
     }
 
-    // Special targets take their bytes in place, before any file changes.
+    // Special targets take their bytes in place, before any file changes. A
+    // reader that has gone (a pipe into head) must come back as EPIPE, not
+    // end the process with the temporary files still there.
+    struct sigaction pipe_prima {};
+    struct sigaction ignora {};
+    ignora.sa_handler = SIG_IGN;
+    const bool con_speciali = std::any_of(b.begin(), b.end(), [](const bersaglio& t) { return t.speciale; });
+    if (con_speciali) ::sigaction(SIGPIPE, &ignora, &pipe_prima);
+    struct ripristina_pipe {
+        bool attivo;
+        struct sigaction* prima;
+        ~ripristina_pipe() {
+            if (attivo) ::sigaction(SIGPIPE, prima, nullptr);
+        }
+    } dopo_speciali{con_speciali, &pipe_prima};
     for (bersaglio& t : b) {
         if (!t.speciale) continue;
         int e = 0;

@@ -62,6 +62,7 @@ private slots:
     void vista_caricata_come_nella_finestra();
     void griglia_dei_conti();
     void conti_su_uscita_standard();
+    void uscita_chiusa_lascia_tutto();
     void conti_in_una_fifo();
     void conti_in_un_nodo_di_dispositivo();
     void caricamento_di_una_fifo_rifiutato_subito();
@@ -204,6 +205,23 @@ void test_render::conti_su_uscita_standard() {
     m.disegno();
     QCOMPARE(e.out, conti_attesi(m));
     QCOMPARE(file_in_dir(), (QStringList{"v.bmp", "v.qvl"}));
+}
+
+// A pipe whose reader stops early (head): the counts cannot all be written,
+// so the run fails honestly and writes no file, instead of dying of SIGPIPE
+// with its temporary files left behind.
+void test_render::uscita_chiusa_lascia_tutto() {
+    QTemporaryDir altrove;
+    QVERIFY(altrove.isValid());
+    QProcess p;
+    // 400 x 300 counts are far more than a pipe holds
+    p.start("bash", {"-c", QString("'%1' --size 400x300 --counts - --save '%2' | head -c 20 > '%3'; echo ${PIPESTATUS[0]}")
+                               .arg(QUINTAVELO_RENDER, in_dir("v.qvl"), altrove.filePath("testa"))});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.readAllStandardOutput(), "1\n");
+    QCOMPARE(p.readAllStandardError(), "IMPOSSIBILE SCRIVERE -: USCITA CHIUSA\n");
+    QCOMPARE(contenuto(altrove.filePath("testa")), "-200 200 -150 150\n1 ");
+    QCOMPARE(file_in_dir(), QStringList{});
 }
 
 // A FIFO takes the counts in place, as a shell's consumer reads them, and

@@ -2,7 +2,9 @@
 // batch renders of saved views and for measuring. No window, no display.
 
 #include <QByteArray>
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QString>
 #include <charconv>
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
@@ -33,7 +36,8 @@ using namespace quintavelo;
 namespace {
 
 const char* const uso =
-    "usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--counts FILE] [--threads N]\n"
+    "usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--picture FILE] [--counts FILE]\n"
+    "                         [--threads N]\n"
     "\n"
     "Renders one view on an off-screen picture, exactly as the window draws it.\n"
     "\n"
@@ -42,20 +46,26 @@ const char* const uso =
     "  --save FILE    write the parameter file FILE and the BMP picture beside it,\n"
     "                 as the save command does (FILE's last three characters\n"
     "                 replaced by \"bmp\")\n"
+    "  --picture FILE write the picture in the format of FILE's extension (png, jpg,\n"
+    "                 bmp, ...), with or without --save\n"
     "  --counts FILE  write the count grid as text: \"xmin xmax ymin ymax\", then one\n"
     "                 line per row from ymax down to ymin (0: never computed);\n"
     "                 \"-\" is standard output\n"
     "  --threads N    worker threads (default: all cores); the output is the same for every N\n"
     "  --help         show this text\n"
+    "  --version      show the version\n"
     "\n"
     "Exit status: 0 done, 1 bad arguments or a failed write, 2 a parameter file\n"
     "that cannot be read.\n";
+
+const char* const versione = "quintavelo-render " QUINTAVELO_VERSIONE "\n";
 
 constexpr int lato_massimo = 65534;  // the engine's half sizes are 16-bit
 
 struct opzioni {
     int larghezza = 480, altezza = 400;
     percorso_file carica, salva, conti;  // the names' bytes as given
+    percorso_file immagine;  // --picture
     int threads = 0;  // 0: every core this process may use
     bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
 };
@@ -67,13 +77,14 @@ bool intero(std::string_view t, int& v) {
     return r.ec == std::errc{} && r.ptr == t.data() + t.size();
 }
 
-// nullopt after a usage error (already reported) or --help (exit 0 in *aiuto).
-std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
+// nullopt after a usage error (already reported), or after --help or
+// --version with the text to show in solo_testo (exit 0).
+std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_testo) {
     opzioni o;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            aiuto = true;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            solo_testo = arg == "--version" ? versione : uso;
             return std::nullopt;
         }
         if (arg == "--semplice") {
@@ -87,7 +98,8 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
             arg = arg.substr(0, uguale);
             con_uguale = true;
         }
-        const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads";
+        const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads" ||
+                          arg == "--picture";
         if (!nota) {
             errore(QString("OPZIONE SCONOSCIUTA: %1 (--help PER L'USO)").arg(QString::fromLocal8Bit(argv[i])));
             return std::nullopt;
@@ -124,37 +136,67 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, bool& aiuto) {
                 return std::nullopt;
             }
             const auto percorso = percorso_file::da_byte(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
-            (arg == "--load" ? o.carica : arg == "--save" ? o.salva : o.conti) = percorso;
+            (arg == "--load" ? o.carica : arg == "--save" ? o.salva : arg == "--picture" ? o.immagine : o.conti) = percorso;
         }
     }
     return o;
 }
 
-// The off-screen surface, showing rows done on a terminal.
+// A time left as a person reads it: "7 S", "2 MIN 05 S", "1 H 20 MIN".
+std::string tempo_restante(double secondi) {
+    const long s = std::lround(std::ceil(secondi));
+    char t[40];
+    if (s < 60)
+        std::snprintf(t, sizeof t, "%ld S", s);
+    else if (s < 3600)
+        std::snprintf(t, sizeof t, "%ld MIN %02ld S", s / 60, s % 60);
+    else
+        std::snprintf(t, sizeof t, "%ld H %02ld MIN", s / 3600, s / 60 % 60);
+    return t;
+}
+
+// The off-screen surface. On a terminal, a render that has run for more than
+// a second shows, a few times a second, how far it has come and how long it
+// still needs, on one line that is wiped when the pass ends; short renders
+// and renders whose standard error is not a terminal show nothing.
 class superficie_render : public superficie_immagine {
 public:
     superficie_render(int larghezza, int altezza, int righe)
-        : superficie_immagine(larghezza, altezza), righe_(righe), terminale_(isatty(fileno(stderr)) != 0) {}
-    ~superficie_render() override {
-        if (scritto_) std::fprintf(stderr, "\r%40s\r", "");
-    }
-    void cedi_eventi() override {
-        ++fatte_;
-        if (!terminale_) return;
+        : superficie_immagine(larghezza, altezza), righe_(righe), terminale_(isatty(fileno(stderr)) != 0),
+          inizio_(std::chrono::steady_clock::now()) {}
+    ~superficie_render() override { cancella_avanzamento(); }
+    void cedi_eventi() override { mostra(++fatte_, righe_); }
+    // fatte of the pass's righe rows are done.
+    void mostra(int fatte, int righe) {
+        if (!terminale_ || fatte <= 0 || fatte >= righe) return;
         const auto ora = std::chrono::steady_clock::now();
-        if (scritto_ && ora - ultima_ < std::chrono::milliseconds(200)) return;
+        if (ora - inizio_ < std::chrono::seconds(1) || (larghezza_ > 0 && ora - ultima_ < std::chrono::milliseconds(200)))
+            return;
         ultima_ = ora;
-        scritto_ = true;
-        std::fprintf(stderr, "\rRIGHE %d DI %d", fatte_, righe_);
+        const double trascorsi = std::chrono::duration<double>(ora - inizio_).count();
+        char riga[96];
+        const int n = std::snprintf(riga, sizeof riga, "%3d%%  RIGA %d DI %d  ANCORA %s",
+                                    static_cast<int>(100LL * fatte / righe), fatte, righe,
+                                    tempo_restante(trascorsi * (righe - fatte) / fatte).c_str());
+        // spaces over the end of a longer line before
+        std::fprintf(stderr, "\r%s%*s", riga, std::max(0, larghezza_ - n), "");
         std::fflush(stderr);
+        larghezza_ = std::max(larghezza_, n);
+    }
+    // Wipes the progress line, before anything else goes to standard error.
+    void cancella_avanzamento() {
+        if (larghezza_ == 0) return;
+        std::fprintf(stderr, "\r%*s\r", larghezza_, "");
+        std::fflush(stderr);
+        larghezza_ = 0;
     }
 
 private:
     int righe_;
     int fatte_ = 0;
     bool terminale_;
-    bool scritto_ = false;
-    std::chrono::steady_clock::time_point ultima_;
+    std::chrono::steady_clock::time_point inizio_, ultima_;
+    int larghezza_ = 0;  // of the line shown, 0 while none is
 };
 
 void aggiungi(QByteArray& t, int v) {
@@ -169,6 +211,7 @@ double memoria_necessaria(const opzioni& o) {
     double byte = 4.0 * o.larghezza * o.altezza + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
     if (!o.salva.vuoto()) byte += 54 + double((3 * o.larghezza + 3) / 4 * 4) * o.altezza;
     if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
+    if (!o.immagine.vuoto()) byte += 4.0 * o.larghezza * o.altezza;  // encoded, about the pixels' size at most
     return byte;
 }
 
@@ -192,13 +235,51 @@ QByteArray testo_conti(const motore& m) {
     return t;
 }
 
+// The format a picture name asks for: its extension in lower case, after the
+// file name's last dot (none when the name's only dot is its first byte).
+QByteArray formato_di(const percorso_file& p) {
+    const QByteArray nome = p.byte().mid(p.byte().lastIndexOf('/') + 1);
+    const qsizetype punto = nome.lastIndexOf('.');
+    return punto > 0 ? nome.mid(punto + 1).toLower() : QByteArray();
+}
+
+// A picture name whose extension no image writer here takes is refused
+// before the render.
+esito controlla_formato(const percorso_file& p) {
+    const QList<QByteArray> scrivibili = QImageWriter::supportedImageFormats();
+    const QByteArray formato = formato_di(p);
+    if (!formato.isEmpty() && scrivibili.contains(formato)) return {};
+    QStringList elenco;
+    for (const QByteArray& f : scrivibili) elenco << QString::fromLatin1(f.toUpper());
+    return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2 (FORMATI: %3)")
+                       .arg(nome_mostrato(p),
+                            formato.isEmpty() ? QString("NOME SENZA ESTENSIONE DI FORMATO") : QString("FORMATO DI IMMAGINE SCONOSCIUTO"),
+                            elenco.join(' ')));
+}
+
+// The picture's bytes in the name's format: for BMP the save's own file,
+// for the others Qt's image writer.
+esito byte_immagine(const QImage& immagine, const percorso_file& p, QByteArray& dati) {
+    const QByteArray formato = formato_di(p);
+    if (formato == "bmp") {
+        dati = bmp_immagine(immagine);
+        return {};
+    }
+    QBuffer buffer(&dati);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter scrittore(&buffer, formato);
+    if (!scrittore.write(immagine))
+        return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(nome_mostrato(p), scrittore.errorString().toUpper()));
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool aiuto = false;
-    const std::optional<opzioni> o = leggi_argomenti(argc, argv, aiuto);
-    if (aiuto) {
-        std::fputs(uso, stdout);
+    const char* solo_testo = nullptr;
+    const std::optional<opzioni> o = leggi_argomenti(argc, argv, solo_testo);
+    if (solo_testo) {
+        std::fputs(solo_testo, stdout);
         return 0;
     }
     if (!o) return 1;
@@ -214,6 +295,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         uscite = {o->salva, percorso_bmp(o->salva)};
+    }
+    if (!o->immagine.vuoto()) {
+        if (esito e = controlla_formato(o->immagine); !e) {
+            errore(e.errore);
+            return 1;
+        }
+        uscite.push_back(o->immagine);
     }
     if (!o->conti.vuoto()) uscite.push_back(o->conti);
     if (esito e = controlla_uscite(uscite, regole); !e) {
@@ -260,9 +348,12 @@ int main(int argc, char** argv) {
     try {
         m.disegno();
     } catch (const std::bad_alloc&) {  // the count grid of a huge area
+        sup.cancella_avanzamento();
         errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o->larghezza).arg(o->altezza));
         return 1;
     }
+
+    sup.cancella_avanzamento();
 
     // One set: after a failure every old file stands as it was.
     std::vector<uscita_file> file;
@@ -271,6 +362,14 @@ int main(int argc, char** argv) {
             errore(e.errore);
             return 1;
         }
+    if (!o->immagine.vuoto()) {
+        QByteArray dati;
+        if (esito e = byte_immagine(sup.immagine(), o->immagine, dati); !e) {
+            errore(e.errore);
+            return 1;
+        }
+        file.push_back({o->immagine, std::move(dati)});
+    }
     if (!o->conti.vuoto()) file.push_back({o->conti, testo_conti(m)});
     const esito e = scrivi_insieme(file, regole);
     if (!e.avviso.isEmpty()) errore(e.avviso);

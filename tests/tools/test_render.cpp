@@ -405,7 +405,7 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
 void test_render::aiuto() {
     const esecuzione e = prova::esegui_render({"--help"});
     QCOMPARE(e.stato, 0);
-    QVERIFY(e.out.startsWith("usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--counts FILE] [--threads N]"));
+    QVERIFY(e.out.startsWith("usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--picture FILE] [--counts FILE]"));
     QCOMPARE(file_in_dir(), QStringList{});
 }
 

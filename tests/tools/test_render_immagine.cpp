@@ -1,0 +1,252 @@
+// quintavelo-render --picture, --version and the progress line: the picture
+// in other formats holds exactly the save's pixels, an extension without a
+// writer is refused before the render, and progress goes to a terminal only.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "files/file_parametri.h"
+#include "render_prova.h"
+
+using namespace quintavelo;
+using prova::contenuto;
+using prova::esecuzione;
+
+namespace {
+
+// A boundary view, whose every row costs something.
+insieme_parametri vista_bordo() {
+    insieme_parametri p = parametri_predefiniti();
+    p.ingr = 1e4;
+    p.centrox = -0.743643887037151;
+    p.centroy = 0.13182590420533;
+    p.modo = 4;
+    return p;
+}
+
+// A pseudo-terminal of the test's own: the renderer's standard error goes to
+// its far side, and the test reads what a terminal would show.
+class terminale {
+public:
+    terminale() {
+        principale_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (principale_ < 0 || grantpt(principale_) != 0 || unlockpt(principale_) != 0) return;
+        if (const char* nome = ptsname(principale_)) lato_ = QString::fromLocal8Bit(nome);
+        fcntl(principale_, F_SETFL, fcntl(principale_, F_GETFL) | O_NONBLOCK);
+    }
+    ~terminale() {
+        if (principale_ >= 0) close(principale_);
+    }
+    terminale(const terminale&) = delete;
+    terminale& operator=(const terminale&) = delete;
+
+    bool valido() const { return !lato_.isEmpty(); }
+    const QString& lato() const { return lato_; }
+    // Everything written so far.
+    QByteArray leggi() {
+        QByteArray t;
+        char buf[4096];
+        for (ssize_t n; (n = read(principale_, buf, sizeof buf)) > 0;) t.append(buf, n);
+        return t;
+    }
+
+private:
+    int principale_ = -1;
+    QString lato_;
+};
+
+}  // namespace
+
+class test_render_immagine : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void immagine_come_bmp_data();
+    void immagine_come_bmp();
+    void formato_con_perdita();
+    void estensione_rifiutata_data();
+    void estensione_rifiutata();
+    void stesso_file_di_un_altra_uscita_data();
+    void stesso_file_di_un_altra_uscita();
+    void versione();
+    void avanzamento_data();
+    void avanzamento();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString in_dir(const QString& nome) const { return dir_->filePath(nome); }
+    QStringList file_in_dir() const { return QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+void test_render_immagine::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+// Beside --save or alone, a lossless picture holds the BMP's pixels; a .bmp
+// is the save's own file, byte for byte.
+void test_render_immagine::immagine_come_bmp_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("con_salva");
+    QTest::newRow("png beside the save") << "quadro.png" << true;
+    QTest::newRow("png alone") << "quadro.png" << false;
+    QTest::newRow("upper-case extension") << "QUADRO.PNG" << false;
+    QTest::newRow("portable pixmap") << "quadro.ppm" << false;
+    QTest::newRow("bmp: the save's bytes") << "quadro.bmp" << false;
+}
+
+void test_render_immagine::immagine_come_bmp() {
+    QFETCH(QString, nome);
+    QFETCH(bool, con_salva);
+    const QString carica = in_dir("bordo.qvl");
+    QVERIFY(scrivi_parametri(carica, vista_bordo()));
+    // the reference: the picture of the save command for the same view
+    const QStringList vista = {"--size", "333x251", "--load", carica};
+    QCOMPARE(prova::esegui_render(vista + QStringList{"--save", in_dir("rif.qvl")}).stato, 0);
+    const QByteArray bmp = contenuto(in_dir("rif.bmp"));
+
+    QStringList argomenti = vista + QStringList{"--picture", in_dir(nome)};
+    if (con_salva) argomenti << "--save" << in_dir("vista.qvl");
+    const esecuzione e = prova::esegui_render(argomenti);
+    QCOMPARE(e.stato, 0);
+    QCOMPARE(e.err, QByteArray());
+    QStringList attesi = {"bordo.qvl", "rif.bmp", "rif.qvl", nome};
+    if (con_salva) attesi << "vista.bmp" << "vista.qvl";
+    attesi.sort();
+    QStringList scritti = file_in_dir();
+    scritti.sort();
+    QCOMPARE(scritti, attesi);
+    if (con_salva) QCOMPARE(contenuto(in_dir("vista.bmp")), bmp);
+    if (nome.endsWith(".bmp")) QCOMPARE(contenuto(in_dir(nome)), bmp);
+
+    const QImage atteso = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
+    const QImage scritto = QImage(in_dir(nome)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(scritto.size(), QSize(333, 251));
+    QCOMPARE(scritto, atteso);
+}
+
+// JPEG: written in its own format, the same size, close to the pixels.
+void test_render_immagine::formato_con_perdita() {
+    const esecuzione e = prova::esegui_render({"--size", "64x48", "--picture", in_dir("foto.jpg")});
+    QCOMPARE(e.stato, 0);
+    QVERIFY(contenuto(in_dir("foto.jpg")).startsWith("\xFF\xD8\xFF"));
+    QCOMPARE(QImage(in_dir("foto.jpg")).size(), QSize(64, 48));
+}
+
+// A name without a writer for its extension: exit status 1, one line naming
+// the file, nothing written, and no render at all (an area this large would
+// take minutes, or fail for memory first).
+void test_render_immagine::estensione_rifiutata_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("unknown extension") << "quadro.xyz";
+    QTest::newRow("no extension") << "quadro";
+    QTest::newRow("a trailing dot") << "quadro.";
+    QTest::newRow("the parameter file's") << "quadro.qvl";
+    QTest::newRow("read but never written") << "quadro.gif";
+    QTest::newRow("a name whose only dot is its first") << ".png";
+}
+
+void test_render_immagine::estensione_rifiutata() {
+    QFETCH(QString, nome);
+    const esecuzione e = prova::esegui_render(
+        {"--size", "60000x60000", "--picture", in_dir(nome), "--save", in_dir("v.qvl"), "--counts", in_dir("c.txt")});
+    QCOMPARE(e.stato, 1);
+    QCOMPARE(e.err.count('\n'), 1);
+    QVERIFY2(QString::fromLocal8Bit(e.err).contains(in_dir(nome)), e.err.constData());
+    QVERIFY2(e.err.contains("FORMATO"), e.err.constData());
+    QCOMPARE(file_in_dir(), QStringList{});
+}
+
+// The picture is one output among the others: naming a file another output
+// writes is refused before the render, and nothing is written.
+void test_render_immagine::stesso_file_di_un_altra_uscita_data() {
+    QTest::addColumn<QString>("argomenti");  // %1: the test's folder
+    QTest::newRow("the save's picture") << "--save %1/v.qvl --picture %1/v.bmp";
+    QTest::newRow("the counts file") << "--counts %1/c.png --picture %1/c.png";
+    QTest::newRow("the same file by another path") << "--counts %1/c.png --picture %1/./c.png";
+}
+
+void test_render_immagine::stesso_file_di_un_altra_uscita() {
+    QFETCH(QString, argomenti);
+    const esecuzione e = prova::esegui_render(("--size 8x8 " + argomenti.arg(dir_->path())).split(' '));
+    QCOMPARE(e.stato, 1);
+    QCOMPARE(e.err.count('\n'), 1);
+    QCOMPARE(file_in_dir(), QStringList{});
+}
+
+// The version of the build, alone on standard output; --help names both new
+// options.
+void test_render_immagine::versione() {
+    const esecuzione e = prova::esegui_render({"--version"});
+    QCOMPARE(e.stato, 0);
+    QCOMPARE(e.out, QByteArray("quintavelo-render " QUINTAVELO_VERSIONE "\n"));
+    QCOMPARE(e.err, QByteArray());
+    QCOMPARE(file_in_dir(), QStringList{});
+
+    const esecuzione aiuto = prova::esegui_render({"--help"});
+    QCOMPARE(aiuto.stato, 0);
+    QVERIFY(aiuto.out.contains("--picture FILE"));
+    QVERIFY(aiuto.out.contains("--version"));
+}
+
+// A render of more than a second (thousands of boundary rows on one thread)
+// shows its share done and the time left on a terminal and wipes the line at
+// the end; with standard error on a pipe it prints nothing.
+void test_render_immagine::avanzamento_data() {
+    QTest::addColumn<bool>("su_terminale");
+    QTest::newRow("terminal") << true;
+    QTest::newRow("pipe") << false;
+}
+
+void test_render_immagine::avanzamento() {
+    QFETCH(bool, su_terminale);
+    const QString carica = in_dir("bordo.qvl");
+    QVERIFY(scrivi_parametri(carica, vista_bordo()));
+    terminale tty;
+    QVERIFY(tty.valido());
+    QProcess p;
+    if (su_terminale) p.setStandardErrorFile(tty.lato(), QIODevice::Append);
+    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "5000x4000", "--threads", "1", "--load", carica});
+    QByteArray mostrato;
+    while (!p.waitForFinished(100)) {
+        QVERIFY(p.state() != QProcess::NotRunning);
+        mostrato += tty.leggi();
+    }
+    mostrato += tty.leggi();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    if (!su_terminale) {
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        QCOMPARE(mostrato, QByteArray());
+        return;
+    }
+    // " 37%  RIGA 1200 DI 4444  ANCORA 2 S" lines, each over the last after a
+    // carriage return, then a blank one
+    const QByteArrayList righe = mostrato.split('\r');
+    QVERIFY2(righe.size() >= 3, mostrato.constData());
+    const QRegularExpression voce("^ *(\\d+)%  RIGA \\d+ DI \\d+  ANCORA [0-9A-Z ]+$");
+    int mostrate = 0, ultima = -1;
+    for (const QByteArray& r : righe) {
+        const auto m = voce.match(QString::fromLatin1(r));
+        if (!m.hasMatch()) continue;
+        ++mostrate;
+        const int percento = m.captured(1).toInt();
+        QVERIFY(percento >= ultima && percento < 100);
+        ultima = percento;
+    }
+    QVERIFY2(mostrate >= 1, mostrato.constData());
+    QVERIFY2(mostrato.endsWith('\r') && righe[righe.size() - 2].trimmed().isEmpty(), mostrato.constData());
+}
+
+QTEST_GUILESS_MAIN(test_render_immagine)
+#include "test_render_immagine.moc"

@@ -43,10 +43,14 @@ file_pacchetto=$(dpkg-query -L quintavelo)
 
 echo "== package: run"
 mkdir "$lavoro/prova"
-(cd "$lavoro/prova" && /usr/bin/quintavelo-render --size 8x8 --save prova.qvl)
+(cd "$lavoro/prova" && /usr/bin/quintavelo-render --size 8x8 --save prova.qvl --picture prova.png)
 # an 8 x 8 picture at 24 bits a pixel: 54 bytes of header and 8 rows of 24 bytes
 [ -s "$lavoro/prova/prova.qvl" ] && [ "$(stat -c %s "$lavoro/prova/prova.bmp")" -eq 246 ] \
-  || { echo "pacchetto.sh: the installed renderer wrote no 8 x 8 picture" >&2; ls -l "$lavoro/prova" >&2; exit 1; }
+  && file "$lavoro/prova/prova.png" | grep -q 'PNG image data, 8 x 8' \
+  || { echo "pacchetto.sh: the installed renderer wrote no 8 x 8 pictures" >&2; ls -l "$lavoro/prova" >&2; exit 1; }
+versione=$(/usr/bin/quintavelo-render --version)
+[ "$versione" = "quintavelo-render $(dpkg-deb --field "$deb" Version)" ] \
+  || { echo "pacchetto.sh: the installed renderer says \"$versione\"" >&2; exit 1; }
 
 echo "== package: remove"
 apt_get remove quintavelo

@@ -88,21 +88,19 @@ class banco:
         with open(os.path.join(self.cartella, "stderr"), "w+") as err:
             t0 = time.perf_counter()
             p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=err)
-            fine = t0 + limite
-            while True:
-                pid, stato, uso = os.wait4(p.pid, os.WNOHANG)
-                if pid:
-                    break
-                if time.perf_counter() > fine:
-                    p.kill()
-                    os.wait4(p.pid, 0)
-                    sys.exit("time-out after %d s: %s" % (limite, " ".join(argv)))
-                time.sleep(0.0005)
+            # a blocking wait (no polling delay), with a timer that ends a run gone astray
+            guardia = threading.Timer(limite, p.kill)
+            guardia.start()
+            _, stato, uso = os.wait4(p.pid, 0)
             t1 = time.perf_counter()
+            guardia.cancel()
+            if os.WIFSIGNALED(stato) and os.WTERMSIG(stato) == 9:
+                sys.exit("time-out after %d s: %s" % (limite, " ".join(argv)))
             p.returncode = os.waitstatus_to_exitcode(stato)
             if p.returncode != 0:
                 err.seek(0)
                 sys.exit("failed (%d): %s\n%s" % (p.returncode, " ".join(argv), err.read()))
+        self.cpu_ultimo = uso.ru_utime + uso.ru_stime
         return t1 - t0, uso.ru_maxrss
 
     def rendi(self, vista, w, h, threads=None, semplice=False, uscita="out", salva=True):
@@ -173,26 +171,33 @@ class banco:
     def processo_intero(self):
         n = self.a.ripeti
         w, h = DIMENSIONI[0]
-        print("\n== whole quintavelo-render process with --save, %d x %d (best of %d; plain: one run) ==" % (w, h, n))
+        print("\n== whole quintavelo-render process with --save, %d x %d (best of %d; plain loop: best of %d) =="
+              % (w, h, n, self.a.ripeti_semplice))
         print("load average %s" % carico())
-        print("%-9s %8s %9s %9s %8s %8s %9s %9s   %s" % ("view", "plain s", "all s", "1 thr s", "all x", "1 thr x",
-                                                        "target", "target", "bytes"))
-        print("%-9s %8s %9s %9s %8s %8s %9s %9s" % ("", "", "", "", "", "", "all", "1 thr"))
+        print("%-9s %8s %6s %9s %9s %8s %8s %9s %9s   %s" % ("view", "plain s", "cpu %", "all s", "1 thr s", "all x",
+                                                             "1 thr x", "target", "target", "bytes"))
+        print("%-9s %8s %6s %9s %9s %8s %8s %9s %9s" % ("", "", "", "", "", "", "", "all", "1 thr"))
         righe = {}
         for nome, *_ in VISTE:
-            tp, _, _ = self.migliore(1, nome, w, h, semplice=True, uscita="semplice")
+            tp, cpu_p = 1e300, 0
+            for _ in range(self.a.ripeti_semplice):
+                t, _ = self.rendi(nome, w, h, semplice=True, uscita="semplice")
+                if t < tp:
+                    tp, cpu_p = t, self.cpu_ultimo
             ta, ma, kb = self.migliore(n, nome, w, h, uscita="tutti")
             t1, m1, _ = self.migliore(n, nome, w, h, threads=1, uscita="uno")
             uguali = self.picture("semplice") == self.picture("tutti") == self.picture("uno")
             oa, o1 = OBIETTIVI[nome]
             xa, x1 = tp / ta, tp / t1
-            righe[nome] = {"plain": tp, "all": ta, "all_median": ma, "one": t1, "one_median": m1,
+            righe[nome] = {"plain": tp, "plain_cpu": cpu_p, "all": ta, "all_median": ma, "one": t1, "one_median": m1,
                            "all_x": xa, "one_x": x1, "target_all": oa, "target_one": o1,
                            "met_all": xa >= oa, "met_one": x1 >= o1, "same_bytes": uguali, "peak_kib": kb}
-            print("%-9s %8.3f %9.4f %9.4f %8.1f %8.1f %5.0fx %-3s %5.0fx %-3s   %s" % (
-                nome, tp, ta, t1, xa, x1, oa, "ok" if xa >= oa else "NO", o1, "ok" if x1 >= o1 else "NO",
+            print("%-9s %8.3f %6.0f %9.4f %9.4f %8.1f %8.1f %5.0fx %-3s %5.0fx %-3s   %s" % (
+                nome, tp, 100 * cpu_p / tp, ta, t1, xa, x1, oa, "ok" if xa >= oa else "NO", o1, "ok" if x1 >= o1 else "NO",
                 "same" if uguali else "DIFFER"))
         self.risultati["process_1600"] = righe
+        print("  (cpu %: the plain loop's processor time against its wall time; well below 100 the machine was"
+              " busy with other work)")
         # where the fixed costs go
         fissi = {
             "start-up and exit (2 x 2, no --save)": self.migliore(n, "classic", 2, 2, salva=False)[0],
@@ -533,11 +538,13 @@ def main():
     a = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     a.add_argument("--build", default=os.path.join(QUI, "..", "build"), help="the build folder (build/)")
     a.add_argument("--ripeti", type=int, default=5, help="runs of each fast measurement (5)")
+    a.add_argument("--ripeti-semplice", type=int, default=2, help="runs of each plain-loop measurement (2)")
     a.add_argument("--solo", default="processo,dimensioni,passate,finestra,scala,finestra-carico,conti",
                    help="sections to run, comma-separated (all by default)")
     a.add_argument("--json", help="also write every figure to this file")
     a = a.parse_args()
     a.ripeti = max(1, a.ripeti)
+    a.ripeti_semplice = max(1, a.ripeti_semplice)
     sezioni = a.solo.split(",")
     b = banco(a)
     try:

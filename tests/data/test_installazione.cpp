@@ -217,22 +217,27 @@ void test_installazione::render_installato() {
     QVERIFY(QFileInfo(cartella.filePath("prova.qvl")).size() > 0);
 }
 
-// Every option that --help lists has its entry in the manual page, and so
-// has every exit status.
+// The manual page has an entry for every option that --help lists and for
+// no other, and one for every exit status.
 void test_installazione::pagina_manuale_di_ogni_opzione() {
     const esecuzione aiuto = esegui(installato("bin/quintavelo-render"), {"--help"});
     QCOMPARE(aiuto.stato, 0);
     const QString pagina = QString::fromUtf8(leggi(installato("share/man/man1/quintavelo-render.1")));
-    QStringList opzioni;
-    for (const auto& m : QRegularExpression("(?<![\\w-])--([a-z][a-z-]*)").globalMatch(QString::fromUtf8(aiuto.out)))
-        if (!opzioni.contains(m.captured(1))) opzioni << m.captured(1);
-    QVERIFY(opzioni.contains("size"));
-    QVERIFY(opzioni.contains("help"));
-    for (const QString& o : opzioni) {
-        // an entry: a paragraph tag line that starts with the option
-        const QRegularExpression voce("^\\.TP\\n\\.B[IR]? (\\\\-[a-z] \", \" )?\\\\-\\\\-" + o + "\\b", QRegularExpression::MultilineOption);
-        QVERIFY2(voce.match(pagina).hasMatch(), qPrintable("--" + o));
-    }
+    const auto nomi = [](const QRegularExpression& forma, const QString& testo) {
+        QStringList n;
+        for (const auto& m : forma.globalMatch(testo))
+            if (!n.contains(m.captured(1))) n << m.captured(1);
+        n.sort();
+        return n;
+    };
+    const QStringList in_aiuto = nomi(QRegularExpression("(?<![\\w-])--([a-z][a-z-]*)"), QString::fromUtf8(aiuto.out));
+    // an entry: a paragraph tag line that starts with the option
+    const QStringList in_pagina = nomi(
+        QRegularExpression("^\\.TP\\n\\.B[IR]? (?:\\\\-[a-z] \", \" )?\\\\-\\\\-([a-z][a-z-]*)", QRegularExpression::MultilineOption),
+        pagina);
+    QVERIFY(in_aiuto.contains("size"));
+    QVERIFY(in_aiuto.contains("help"));
+    QCOMPARE(in_pagina, in_aiuto);
     const int stato_uscita = pagina.indexOf(".SH EXIT STATUS");
     QVERIFY(stato_uscita > 0);
     for (const char* s : {"0", "1", "2"})

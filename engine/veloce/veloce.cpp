@@ -64,10 +64,7 @@ struct riga_avanti {
 
 class veloce final : public calcolatore_righe {
 public:
-    explicit veloce(int threads) : finestra_(std::clamp(4 * threads, 8, 64)) {
-        // the calling thread is one of the threads: it computes what it needs
-        for (int i = 1; i < threads; ++i) fili_.emplace_back([this] { lavora(); });
-    }
+    explicit veloce(int threads) : lavoratori_(threads - 1), finestra_(std::clamp(4 * threads, 8, 64)) {}
 
     ~veloce() override {
         {
@@ -100,7 +97,7 @@ public:
 private:
     std::unique_ptr<riga_preparata> richiesta(const vista_righe& v, double yy, double limite_y, std::int16_t* conti,
                                               int n, fabbrica_preparazioni* fabbrica) {
-        if (fili_.empty()) {
+        if (lavoratori_ == 0) {
             // One thread: each row on the caller when asked; nothing is prepared.
             if (!solo_ || !stessa_vista(solo_->v, v)) solo_ = std::make_shared<flusso>(v, nullptr);
             conta_qui(*solo_, yy, conti, n);
@@ -110,6 +107,10 @@ private:
         if (da_capo_ || !flusso_ || !stessa_vista(flusso_->v, v) || con_prep_ != con_prep || righe_.empty() ||
             !stessi_bit(righe_.front()->yy, yy)) {
             // Not the row the work ahead expected: start again from this one.
+            // The calling thread is one of the threads; the workers start with
+            // the first work ahead, so a computer never asked costs none.
+            if (fili_.empty())
+                for (int i = 0; i < lavoratori_; ++i) fili_.emplace_back([this] { lavora(); });
             da_capo_ = false;
             con_prep_ = con_prep;
             const std::lock_guard l(m_);
@@ -233,6 +234,7 @@ private:
                        punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), f.v.zreal, f.v.zimm, conti);
     }
 
+    const int lavoratori_;
     const int finestra_;  // rows kept ahead: bounded memory
     std::vector<std::thread> fili_;
 

@@ -258,6 +258,8 @@ private slots:
     void finestra_data();
     void finestra();
     void distrutto_durante_il_lavoro();
+    void lavoratori_data();
+    void lavoratori();
 };
 
 void test_esattezza::viste_data() {
@@ -432,6 +434,36 @@ void test_esattezza::distrutto_durante_il_lavoro() {
             QCOMPARE(s.bip_contati, 0);
         }
     }
+}
+
+void test_esattezza::lavoratori_data() {
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("lavoratori");
+    const int tutti = threads_disponibili();
+    QTest::newRow("1 thread: no worker, the caller computes") << 1 << 0;
+    QTest::newRow("2 threads: one worker beside the caller") << 2 << std::min(1, tutti - 1);
+    QTest::newRow("0: every core the process may use, less the caller's") << 0 << tutti - 1;
+    QTest::newRow("more than the cores: no more workers than cores less one") << 1000 << tutti - 1;
+}
+
+// Workers start with the first row asked and never outnumber the cores
+// beside the one that sweeps; they are gone with the computer.
+void test_esattezza::lavoratori() {
+    QFETCH(int, threads);
+    QFETCH(int, lavoratori);
+    const auto fili = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    if (fili() == 0) QSKIP("no /proc/self/task here");
+    const qsizetype prima = fili();
+    {
+        const auto c = calcolatore_veloce(threads);
+        QCOMPARE(fili(), prima);  // none yet: nothing asked
+        const geometria g = geometria_area(90, 70);
+        const vista_righe v{-0.5, 0, 1, 0, 0, g.xmin, g.xmax};
+        std::vector<std::int16_t> riga(static_cast<std::size_t>(campioni_riga(g.xmin, g.xmax)));
+        c->conta_riga(v, g.ymin, g.ymax, riga.data(), static_cast<int>(riga.size()));
+        QCOMPARE(fili(), prima + lavoratori);
+    }
+    QCOMPARE(fili(), prima);
 }
 
 QTEST_MAIN(test_esattezza)

@@ -112,6 +112,7 @@ private slots:
     void nodo_di_dispositivo_scritto_sul_posto();
     void collegamento_simbolico_resta_un_collegamento();
     void permessi_conservati();
+    void nome_collegato_alla_propria_immagine();
     void stesso_file_rifiutato_data();
     void stesso_file_rifiutato();
     void nome_non_utf8_salvato_e_ricaricato();
@@ -391,6 +392,18 @@ void test_scrittura::permessi_conservati() {
     ::umask(vecchia);
     QVERIFY(e);
     QCOMPARE(modo_di(in_dir("nuovo.txt")) & 07777, mode_t(0640));
+}
+
+// A parameter name that is a link to its own picture path would have both
+// files land in one.
+void test_scrittura::nome_collegato_alla_propria_immagine() {
+    scrivi(in_dir("vista.bmp"), "old picture");
+    QCOMPARE(::symlink("vista.bmp", in_dir("vista.qvl").constData()), 0);
+    const esito e = salva_vista(percorso_file::da_byte(in_dir("vista.qvl")), insieme_nuovo(), immagine(2, 2, 0));
+    QVERIFY(!e);
+    QCOMPARE(e.errore, QString("IMPOSSIBILE SALVARE %1: L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI").arg(QFile::decodeName(in_dir("vista.qvl"))));
+    QCOMPARE(contenuto(in_dir("vista.bmp")), "old picture");
+    QCOMPARE(voci(cartella()), (QList<QByteArray>{"vista.bmp", "vista.qvl"}));
 }
 
 // Two outputs of one command that reach one file: refused before either is

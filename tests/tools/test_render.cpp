@@ -343,6 +343,11 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera_data() {
 void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
     QFETCH(QString, chiamata);
     QFETCH(QString, errore);
+#ifdef __SANITIZE_ADDRESS__
+    // the sanitizers' runtime makes calls of its own and cannot run traced;
+    // test_scrittura's seam covers the same fault points in this build
+    QSKIP("not under the sanitizers");
+#endif
     const QString strace = QStandardPaths::findExecutable("strace");
     if (strace.isEmpty()) QSKIP("strace is not installed");
     const QString qvl = in_dir("v.qvl"), bmp = in_dir("v.bmp"), conti = in_dir("c.txt");

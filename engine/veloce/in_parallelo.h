@@ -1,0 +1,22 @@
+#pragma once
+// Many rows of one view at once, on every core: for a pass whose rows may be
+// computed in any order, because nothing can change the view between them.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/vista.h"
+
+namespace quintavelo {
+
+// The counts of the rows at yy[0..) under v on `threads` threads in all, the
+// calling thread included (0, or more than the cores the process may use:
+// every such core). For each k, fatta(k, conti) runs once, on whichever thread
+// computed that row, with its campioni_riga(v.xmin, v.xmax) counts (valid
+// during the call only). Rows run in no set order, and fatta may run on
+// several threads at once; returns when every row is done.
+void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& yy, int threads,
+                              const std::function<void(std::size_t k, const std::int16_t* conti)>& fatta);
+
+}  // namespace quintavelo

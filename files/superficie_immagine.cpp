@@ -5,9 +5,9 @@
 
 namespace quintavelo {
 
-superficie_immagine::superficie_immagine(int larghezza, int altezza)
-    : immagine_(std::max(larghezza, 0), std::max(altezza, 0), QImage::Format_RGB32) {
-    immagine_.fill(Qt::black);
+superficie_immagine::superficie_immagine(int larghezza, int altezza, bool nera)
+    : immagine_(std::max(larghezza, 0), std::max(altezza, 0), QImage::Format_RGB32), da_annerire_(true) {
+    if (nera) annerisci();
 }
 
 namespace {
@@ -59,12 +59,14 @@ void superficie_immagine::imposta_coordinate(double sinistra, double alto, doubl
 }
 
 void superficie_immagine::punto(float x, float y, colore c) {
+    annerisci();
     const int colonna = colonna_pixel(x), riga = riga_pixel(y);
     if (colonna < 0 || riga < 0) return;
     reinterpret_cast<QRgb*>(immagine_.scanLine(riga))[colonna] = qRgb(c.r, c.g, c.b);
 }
 
 QRgb* superficie_immagine::riga_di(float y) {
+    annerisci();
     const int riga = riga_pixel(y);
     return riga >= 0 ? reinterpret_cast<QRgb*>(immagine_.scanLine(riga)) : nullptr;
 }
@@ -94,6 +96,7 @@ void superficie_immagine::ridimensiona(int larghezza, int altezza) {
     larghezza = std::max(larghezza, 0);
     altezza = std::max(altezza, 0);
     if (larghezza == immagine_.width() && altezza == immagine_.height()) return;
+    annerisci();
     QImage nuova(larghezza, altezza, QImage::Format_RGB32);
     nuova.fill(Qt::black);
     {
@@ -101,6 +104,17 @@ void superficie_immagine::ridimensiona(int larghezza, int altezza) {
         p.drawImage(0, 0, immagine_);
     }
     immagine_ = std::move(nuova);
+}
+
+superficie_immagine::pixel_diretti superficie_immagine::accesso_diretto(bool ogni_pixel) {
+    if (ogni_pixel)
+        da_annerire_ = false;
+    else
+        annerisci();
+    pixel_diretti p;
+    p.base_ = immagine_.bits();  // detaches here, once, not in the threads
+    p.passo_ = immagine_.bytesPerLine();
+    return p;
 }
 
 QPointF superficie_immagine::in_coordinate(QPointF pixel) const {

@@ -12,8 +12,12 @@ namespace quintavelo {
 
 class superficie_immagine : public superficie {
 public:
-    // A black picture of the given size.
-    superficie_immagine(int larghezza, int altezza);
+    // A black picture of the given size. With nera false the black goes in
+    // only when something first reads or draws the picture, so that a pass
+    // that paints every pixel itself (accesso_diretto) never pays for it.
+    superficie_immagine(int larghezza, int altezza, bool nera = true);
+    // False when the picture's memory could not be had.
+    bool allocata() const { return !immagine_.isNull(); }
 
     void unita_pixel() override;
     int larghezza_pixel() const override { return immagine_.width(); }
@@ -31,7 +35,10 @@ public:
     void riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) override;
 
     // The persistent picture (RGB32): everything punto drew.
-    const QImage& immagine() const { return immagine_; }
+    const QImage& immagine() const {
+        annerisci();
+        return immagine_;
+    }
     // New size of the drawing area: the picture keeps what it shows at the
     // top left, new parts are black. The coordinate system in force keeps
     // its scale and its top-left anchor.
@@ -44,6 +51,42 @@ public:
     // landing of punto, or -1 outside the picture.
     int colonna_pixel(float x) const { return asse_x_.pixel(x, immagine_.width()); }
     int riga_pixel(float y) const { return asse_y_.pixel(y, immagine_.height()); }
+    // True while user coordinates with whole-number edges are in force over
+    // the picture's present size: colonna_pixel and riga_pixel then give
+    // punto's landing exactly.
+    bool coordinate_intere() const {
+        return !in_pixel_ && asse_x_.intero && asse_y_.intero && asse_x_.n == immagine_.width() &&
+               asse_y_.n == immagine_.height();
+    }
+
+    // True when this surface draws only into its picture, through punto and
+    // riga_campioni as this class has them, and its yields run nothing that
+    // could start a pass or change a field: a pass's last picture then
+    // follows from its samples alone. Off unless a surface says so.
+    virtual bool solo_immagine() const { return false; }
+
+    // The final pixels of a pass painted directly, several rows at once on
+    // as many threads: device row riga takes, for each sample i in turn,
+    // tavola[conti[i]] at device column colonne[i] (as colonna_pixel gives
+    // them, -1 for none), a later sample over an earlier one, as punto
+    // would put them. Each row must be written by one thread only, and the
+    // surface left alone meanwhile.
+    class pixel_diretti {
+    public:
+        void scrivi_riga(int riga, const int* colonne, const std::int16_t* conti, int n, const QRgb* tavola) const {
+            QRgb* const p = reinterpret_cast<QRgb*>(base_ + riga * passo_);
+            for (int i = 0; i < n; ++i)
+                if (colonne[i] >= 0) p[colonne[i]] = tavola[conti[i]];
+        }
+
+    private:
+        friend class superficie_immagine;
+        uchar* base_ = nullptr;
+        qsizetype passo_ = 0;
+    };
+    // Taken on one thread, before the rows. ogni_pixel: the caller paints
+    // every pixel, so a black not yet put in is left out.
+    pixel_diretti accesso_diretto(bool ogni_pixel);
 
     // The progress channel of the value k / 2^24 (k below 2^24): k * 255 / 2^24
     // to the nearest integer, halves to even, in integers; the same as
@@ -71,7 +114,14 @@ public:
     }
 
 protected:
-    QImage immagine_;
+    // Puts in the black that the constructor left out, if it is still due.
+    void annerisci() const {
+        if (!da_annerire_) return;
+        da_annerire_ = false;
+        immagine_.fill(Qt::black);
+    }
+
+    mutable QImage immagine_;  // mutable for the black put in late
 
 private:
     std::uint32_t prossimo_24() { return valore_24(stato_ += passo_generatore); }
@@ -98,6 +148,7 @@ private:
     double sinistra_ = 0, alto_ = 0;
     double scala_x_ = 1, scala_y_ = 1;  // device pixels per unit, signed: the inverse for presses
     std::uint64_t stato_ = 0;
+    mutable bool da_annerire_ = false;
 };
 
 }  // namespace quintavelo

@@ -30,6 +30,7 @@
 #include "files/numeri.h"
 #include "files/salvataggio.h"
 #include "files/superficie_immagine.h"
+#include "tools/disegno_parallelo.h"
 
 using namespace quintavelo;
 
@@ -158,14 +159,17 @@ std::string tempo_restante(double secondi) {
 // The off-screen surface. On a terminal, a render that has run for more than
 // a second shows, a few times a second, how far it has come and how long it
 // still needs, on one line that is wiped when the pass ends; short renders
-// and renders whose standard error is not a terminal show nothing.
+// and renders whose standard error is not a terminal show nothing. Its
+// yields run nothing, so the pass may finish out of order; the black is left
+// to the pass.
 class superficie_render : public superficie_immagine {
 public:
     superficie_render(int larghezza, int altezza, int righe)
-        : superficie_immagine(larghezza, altezza), righe_(righe), terminale_(isatty(fileno(stderr)) != 0),
+        : superficie_immagine(larghezza, altezza, false), righe_(righe), terminale_(isatty(fileno(stderr)) != 0),
           inizio_(std::chrono::steady_clock::now()) {}
     ~superficie_render() override { cancella_avanzamento(); }
     void cedi_eventi() override { mostra(++fatte_, righe_); }
+    bool solo_immagine() const override { return true; }
     // fatte of the pass's righe rows are done.
     void mostra(int fatte, int righe) {
         if (!terminale_ || fatte <= 0 || fatte >= righe) return;
@@ -325,7 +329,7 @@ int main(int argc, char** argv) {
     const int righe = campioni_riga(static_cast<std::int16_t>(-arrotonda(o->altezza / 2.0)),
                                     static_cast<std::int16_t>(arrotonda(o->altezza / 2.0)));
     superficie_render sup(o->larghezza, o->altezza, righe);
-    if (sup.immagine().isNull()) {
+    if (!sup.allocata()) {
         errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o->larghezza).arg(o->altezza));
         return 1;
     }
@@ -346,7 +350,10 @@ int main(int argc, char** argv) {
     }
 
     try {
-        m.disegno();
+        if (o->semplice)
+            m.disegno();  // the plain loop, sweep and all
+        else
+            disegno_in_parallelo(m, sup, o->threads, [&](int fatte, int righe) { sup.mostra(fatte, righe); });
     } catch (const std::bad_alloc&) {  // the count grid of a huge area
         sup.cancella_avanzamento();
         errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o->larghezza).arg(o->altezza));

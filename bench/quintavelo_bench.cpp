@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-#include <oneapi/tbb/info.h>
-
 #include "engine/motore.h"
 #include "engine/spazzata.h"
 #include "engine/veloce/veloce.h"
@@ -243,7 +241,7 @@ void solo_passate(int w, int h, int ripeti) {
                 }
             }
             std::printf("passata %s %d %d %d %.6f %.3f %d %d %.3f\n", vp.nome, w, h,
-                        threads ? threads : tbb::info::default_concurrency(), migliore_p.tempo,
+                        threads ? threads : threads_disponibili(), migliore_p.tempo,
                         migliore_p.attesa_massima * 1e3, migliore_p.riga_peggiore, migliore_p.righe,
                         migliore_p.attesa_dopo_prima * 1e3);
             std::fflush(stdout);
@@ -276,7 +274,7 @@ int main(int argc, char** argv) {
     const bool mem_ok = memoria_passata(mem);
 
     std::printf("vector unit: %s; threads: %d (all cores)\n", nome_variante(variante_in_uso()).c_str(),
-                tbb::info::default_concurrency());
+                threads_disponibili());
     bool tutto_esatto = true;
     struct misura {
         int w, h;

@@ -298,7 +298,7 @@ class banco:
 
     def finestra(self, sotto_carico=False):
         import finestra_x
-        mancano = [p for p in ("Xvfb", "xdotool") if not shutil.which(p)]
+        mancano = [p for p in ("Xvfb", "xdotool", "import") if not shutil.which(p)]
         if mancano or not os.access(self.app, os.X_OK):
             print("\n== window on Xvfb: not measured (missing: %s) ==" % ", ".join(mancano or [self.app]))
             return
@@ -309,11 +309,16 @@ class banco:
                   os.path.relpath(self.app), n, "; a second render running all the while" if sotto_carico
                   else ""))
         print("load average %s" % carico())
+        # (size, view): the view typed into the coordinate fields before its presses
+        casi = [(DIMENSIONI[0], "classic"), (DIMENSIONI[0], "boundary"), (DIMENSIONI[0], "deep"),
+                (DIMENSIONI[1], "classic")]
+        if sotto_carico:
+            casi = [casi[0], casi[3]]
+        righe = []
         x = xvfb(self.cartella, 3300, 2500)
         try:
             x.avvia()
-            env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb",
-                       XDG_RUNTIME_DIR=self.cartella)
+            env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.cartella)
             log = open(os.path.join(self.cartella, "app.log"), "w")
             app = subprocess.Popen([self.app], env=env, stdout=log, stderr=log)
             try:
@@ -324,57 +329,39 @@ class banco:
                     return
                 win = int(win[0])
                 d = finestra_x.display_x(x.display)
-                righe = []
-                for w, h in DIMENSIONI[:2]:
-                    subprocess.run(["xdotool", "windowmove", str(win), "0", "0", "windowsize", str(win), str(w),
-                                    str(h)], env=env, check=True)
-                    fine = time.perf_counter() + 10
-                    while d.origine(win)[2:] != (w, h) and time.perf_counter() < fine:
-                        time.sleep(0.05)
-                    if d.origine(win)[2:] != (w, h):
-                        print("  the window's client area is %s, not %d x %d; not measured" % (
-                            d.origine(win)[2:], w, h))
-                        continue
-                    if not d.quiete(win):
-                        print("  the window does not answer pings; not measured")
-                        return
-                    # The first press draws the view for the first time: not counted. Then n presses timed
-                    # alone, and n more with pings in flight for the waits (answering costs a little).
-                    tempi, primi, giri, tempi_ping = [], [], [], []
-                    for i in range(2 * n + 1):
-                        con_ping = i > n
-                        r = d.premi_e_attendi(win, w // 2, h // 2, 2, limite=120, ping=con_ping)
-                        if r["tempo"] is None:
-                            print("  press %d: %d beeps within 120 s; not measured" % (i, len(r["bip"])))
-                            return
-                        if con_ping:
-                            tempi_ping.append(r["tempo"])
-                            giri += r["giri"]
-                        elif i:
-                            tempi.append(r["tempo"])
-                            primi.append(r["primo_bip"])
-                        d.quiete(win)
-                    picco = 0
-                    with open("/proc/%d/status" % app.pid) as f:
-                        for riga in f:
-                            if riga.startswith("VmHWM:"):
-                                picco = int(riga.split()[1])
-                    giri.sort()
-                    r = {"w": w, "h": h, "best": min(tempi), "median": statistics.median(tempi),
-                         "worst": max(tempi), "first_beep_ms": statistics.median(primi) * 1e3,
-                         "pings": len(giri), "worst_wait_ms": giri[-1] * 1e3 if giri else None,
-                         "p99_wait_ms": giri[int(0.99 * (len(giri) - 1))] * 1e3 if giri else None,
-                         "median_with_pings": statistics.median(tempi_ping),
-                         "waits_over_3ms": sum(1 for g in giri if g > 0.003) / max(1, len(tempi_ping)),
-                         "waits_over_16ms": sum(1 for g in giri if g > 0.016) / max(1, len(tempi_ping)),
-                         "peak_kib": picco}
-                    passo = self.passata("classic", w, h, 0)
-                    if passo:
-                        r["pass"] = passo
-                        r["ratio"] = r["best"] / passo
-                        r["ratio_median"] = r["median"] / passo
-                    righe.append(r)
-                d.chiudi()
+                try:
+                    vista_ora, misura_ora = "classic", None
+                    for (w, h), vista in casi:
+                        if misura_ora != (w, h):
+                            if not self._dimensiona(d, env, win, w, h):
+                                break
+                            if misura_ora:
+                                # A press takes its point in the last picture's coordinates: the first one
+                                # after a resize moves the centre. Draw once at the new size, then type the
+                                # view again.
+                                d.quiete(win)
+                                d.premi_e_attendi(win, w // 2, h // 2, 2, limite=120, ping=False)
+                                vista_ora = None
+                        misura_ora = (w, h)
+                        if vista != vista_ora:
+                            self._scrivi_vista(env, win, vista)
+                            vista_ora = vista
+                        if not d.quiete(win):
+                            print("  the window does not answer pings; not measured")
+                            break
+                        r = self._premi(d, win, w, h, n, app.pid)
+                        if r is None:
+                            break
+                        r["view"] = vista
+                        r["same_picture"] = self._stessa_immagine(env, win, vista, w, h)
+                        passo = self.passata(vista, w, h, 0)
+                        if passo:
+                            r["pass"] = passo
+                            r["ratio"] = r["best"] / passo
+                            r["ratio_median"] = r["median"] / passo
+                        righe.append(r)
+                finally:
+                    d.chiudi()
             finally:
                 app.terminate()
                 try:
@@ -385,26 +372,108 @@ class banco:
                 log.close()
         finally:
             x.ferma()
-        print("%-11s %9s %9s %9s %9s %9s %9s %9s %10s %8s" % (
-            "size", "best s", "median s", "pass s", "best /", "median /", "worst", "p99", "waits >3ms",
-            "peak MiB"))
-        print("%-11s %9s %9s %9s %9s %9s %9s %9s %10s %8s" % ("", "", "", "", "pass", "pass", "wait ms",
-                                                            "wait ms", "per render", ""))
+        print("%-9s %-10s %8s %8s %8s %7s %7s %7s %7s %10s %8s %s" % (
+            "view", "size", "best s", "median s", "pass s", "best /", "median /", "worst", "p99", "waits >3ms",
+            "peak MiB", "picture"))
+        print("%-9s %-10s %8s %8s %8s %7s %7s %7s %7s %10s %8s %s" % (
+            "", "", "", "", "", "pass", "pass", "wait ms", "wait ms", "per render", "", "as renderer's"))
         for r in righe:
-            print("%-11s %9.4f %9.4f %9s %9s %9s %9.2f %9.2f %10.1f %8.1f" % (
-                "%dx%d" % (r["w"], r["h"]), r["best"], r["median"],
+            print("%-9s %-10s %8.4f %8.4f %8s %7s %7s %7.2f %7.2f %10.1f %8.1f %s" % (
+                r["view"], "%dx%d" % (r["w"], r["h"]), r["best"], r["median"],
                 "%.4f" % r["pass"] if "pass" in r else "-", "%.2fx" % r["ratio"] if "ratio" in r else "-",
                 "%.2fx" % r["ratio_median"] if "ratio" in r else "-", r["worst_wait_ms"] or 0,
-                r["p99_wait_ms"] or 0, r["waits_over_3ms"], r["peak_kib"] / 1024))
+                r["p99_wait_ms"] or 0, r["waits_over_3ms"], r["peak_kib"] / 1024,
+                {True: "same", False: "DIFFERS", None: "-"}[r["same_picture"]]))
         for r in righe:
             if "ratio" in r:
-                print("  %dx%d: press to beep %.2fx the renderer's pass (classic, all threads): %s (at most %gx)" % (
-                    r["w"], r["h"], r["ratio"], esito(r["ratio"] <= FINESTRA_MASSIMA), FINESTRA_MASSIMA))
+                print("  %s %dx%d: press to beep %.2fx the renderer's pass (all threads): %s (at most %gx)" % (
+                    r["view"], r["w"], r["h"], r["ratio"], esito(r["ratio"] <= FINESTRA_MASSIMA),
+                    FINESTRA_MASSIMA))
         if righe:
             print("  the first beep, at the press, came %.1f ms after it; a wait is a ping's round trip, answered"
-                  " in the event pump (median press to beep with pings in flight: %s s)" % (
+                  " in the event pump; median press to beep with pings in flight: %s s" % (
                       righe[0]["first_beep_ms"], ", ".join("%.4f" % r["median_with_pings"] for r in righe)))
+            print("  picture: the window's screen pixels right of the command panel against the renderer's BMP of"
+                  " the same view and size")
         self.risultati[chiave] = righe
+
+    def _dimensiona(self, d, env, win, w, h):
+        subprocess.run(["xdotool", "windowmove", str(win), "0", "0", "windowsize", str(win), str(w), str(h)],
+                       env=env, check=True)
+        fine = time.perf_counter() + 10
+        while d.origine(win)[2:] != (w, h) and time.perf_counter() < fine:
+            time.sleep(0.05)
+        if d.origine(win)[2:] != (w, h):
+            print("  the window's client area is %s, not %d x %d; not measured" % (d.origine(win)[2:], w, h))
+            return False
+        return True
+
+    # where the coordinate fields sit in the command panel, from the client area's top-left corner
+    CAMPI = {"ingr": (300, 73), "centrox": (300, 113), "centroy": (300, 153)}
+
+    def _scrivi_vista(self, env, win, vista):
+        _, cx, cy, ingr = next(v for v in VISTE if v[0] == vista)
+        for campo, testo in (("ingr", ingr), ("centrox", cx), ("centroy", cy)):
+            px, py = self.CAMPI[campo]
+            subprocess.run(["xdotool", "mousemove", "--window", str(win), str(px), str(py), "click", "1",
+                            "key", "ctrl+a"], env=env, check=True)
+            subprocess.run(["xdotool", "type", "--delay", "5", "--", testo], env=env, check=True)
+        time.sleep(0.2)
+
+    def _premi(self, d, win, w, h, n, pid):
+        # The first press draws the view for the first time: not counted. Then n presses timed alone, and n
+        # more with pings in flight for the waits (answering them costs a little).
+        tempi, primi, giri, tempi_ping = [], [], [], []
+        for i in range(2 * n + 1):
+            con_ping = i > n
+            r = d.premi_e_attendi(win, w // 2, h // 2, 2, limite=120, ping=con_ping)
+            if r["tempo"] is None:
+                print("  press %d: %d beeps within 120 s; not measured" % (i, len(r["bip"])))
+                return None
+            if con_ping:
+                tempi_ping.append(r["tempo"])
+                giri += r["giri"]
+            elif i:
+                tempi.append(r["tempo"])
+                primi.append(r["primo_bip"])
+            d.quiete(win)
+        picco = 0
+        with open("/proc/%d/status" % pid) as f:
+            for riga in f:
+                if riga.startswith("VmHWM:"):
+                    picco = int(riga.split()[1])
+        giri.sort()
+        return {"w": w, "h": h, "best": min(tempi), "median": statistics.median(tempi), "worst": max(tempi),
+                "first_beep_ms": statistics.median(primi) * 1e3, "pings": len(giri),
+                "worst_wait_ms": giri[-1] * 1e3 if giri else None,
+                "p99_wait_ms": giri[int(0.99 * (len(giri) - 1))] * 1e3 if giri else None,
+                "median_with_pings": statistics.median(tempi_ping),
+                "waits_over_3ms": sum(1 for g in giri if g > 0.003) / max(1, len(tempi_ping)),
+                "waits_over_16ms": sum(1 for g in giri if g > 0.016) / max(1, len(tempi_ping)),
+                "peak_kib": picco}
+
+    def _stessa_immagine(self, env, win, vista, w, h):
+        """The window's pixels right of the command panel against the renderer's BMP (None: not compared)."""
+        sinistra = 500
+        self.rendi(vista, w, h, uscita="riferimento")
+        bmp = self.picture("riferimento")
+        inizio = int.from_bytes(bmp[10:14], "little")
+        bw, bh = int.from_bytes(bmp[18:22], "little", signed=True), int.from_bytes(bmp[22:26], "little", signed=True)
+        if (bw, bh) != (w, h) or bmp[28] != 24:
+            return None
+        passo = (3 * w + 3) // 4 * 4
+        schermo = subprocess.run(["import", "-silent", "-window", str(win), "-crop",
+                                  "%dx%d+%d+0" % (w - sinistra, h, sinistra), "-depth", "8", "rgb:-"],
+                                 env=env, capture_output=True).stdout
+        if len(schermo) != 3 * (w - sinistra) * h:
+            return None
+        for y in range(h):
+            riga = bmp[inizio + (h - 1 - y) * passo + 3 * sinistra: inizio + (h - 1 - y) * passo + 3 * w]
+            rgb = bytearray(len(riga))
+            rgb[0::3], rgb[1::3], rgb[2::3] = riga[2::3], riga[1::3], riga[0::3]
+            if rgb != schermo[3 * (w - sinistra) * y: 3 * (w - sinistra) * (y + 1)]:
+                return False
+        return True
 
     # --- scaling under load --------------------------------------------------
 

@@ -77,9 +77,11 @@ int scrivi_tutto(int fd, const QByteArray& dati) {
     const char* d = dati.constData();
     qsizetype resto = dati.size();
     while (resto > 0) {
-        const ssize_t k = s_write(fd, d, static_cast<std::size_t>(std::min<qsizetype>(resto, 1 << 30)));
+        // in pieces, so that a Ctrl-C during a large picture is seen soon
+        if (segnali_rimandati::arrivato()) return EINTR;
+        const ssize_t k = s_write(fd, d, static_cast<std::size_t>(std::min<qsizetype>(resto, 1 << 23)));
         if (k < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !segnali_rimandati::arrivato()) continue;
             return errno;
         }
         if (k == 0) return EIO;
@@ -144,6 +146,7 @@ QString motivo_errno(int e, bool lettura) {
     case EMFILE:
     case ENFILE: return "TROPPI FILE APERTI";
     case ENOMEM: return "MEMORIA INSUFFICIENTE";
+    case EINTR: return "INTERROTTO";
     default: return lettura ? "ERRORE DI LETTURA" : "ERRORE DI SCRITTURA";
     }
 }
@@ -258,6 +261,9 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
     std::vector<bersaglio> b;
     if (esito e = esamina(percorsi, regole, b); !e) return e;
     for (std::size_t i = 0; i < file.size(); ++i) b[i].u = &file[i];
+    // Ctrl-C until the end of this call only stops the write cleanly; the
+    // signal then takes its course.
+    const segnali_rimandati rimandati;
 
     // Removes the temporary files written so far.
     const auto scarta = [&b] {
@@ -332,6 +338,13 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
             scarta();
             return errore_di(t.u->percorso, e);
         }
+    }
+
+    // Past this point the files change; a signal that came while they were
+    // written stops here instead.
+    if (segnali_rimandati::arrivato()) {
+        scarta();
+        return errore_di(file.front().percorso, EINTR);
     }
 
     // Each file takes its place; the old one stays reachable under the

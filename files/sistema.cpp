@@ -1,6 +1,7 @@
 #include "files/sistema.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -32,11 +33,45 @@ void imposta_guasti(std::function<int(const char*)> g) { guasto() = std::move(g)
 
 namespace sistema {
 
+namespace {
+
+constexpr int fatali[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile std::sig_atomic_t preso = 0;
+int attivi = 0;  // nested writes share one set of handlers
+
+void prendi(int s) { preso = s; }
+
+}  // namespace
+
+segnali_rimandati::segnali_rimandati() {
+    if (attivi++ > 0) return;
+    preso = 0;
+    struct ::sigaction a {};
+    a.sa_handler = prendi;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = 0;  // no SA_RESTART: a blocked open or write returns with EINTR
+    for (int i = 0; i < 4; ++i) {
+        ::sigaction(fatali[i], nullptr, &prima_[i]);
+        if (prima_[i].sa_handler != SIG_IGN) ::sigaction(fatali[i], &a, nullptr);  // an ignored signal stays ignored
+    }
+}
+
+segnali_rimandati::~segnali_rimandati() {
+    if (--attivi > 0) return;
+    for (int i = 0; i < 4; ++i) ::sigaction(fatali[i], &prima_[i], nullptr);
+    if (const int s = preso) {
+        preso = 0;
+        ::raise(s);
+    }
+}
+
+bool segnali_rimandati::arrivato() { return preso != 0; }
+
 int s_open(const char* p, int flag, mode_t modo) {
     if (guasta("open")) return -1;
     int fd;
     do fd = ::open(p, flag, modo);
-    while (fd < 0 && errno == EINTR);
+    while (fd < 0 && errno == EINTR && !segnali_rimandati::arrivato());
     return fd;
 }
 ssize_t s_read(int fd, void* buf, std::size_t n) { return guasta("read") ? -1 : ::read(fd, buf, n); }

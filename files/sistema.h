@@ -3,6 +3,7 @@
 // imposta_guasti), and the messages for their errors.
 
 #include <QString>
+#include <csignal>
 #include <cstddef>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -13,6 +14,23 @@ namespace quintavelo {
 QString motivo_errno(int e, bool lettura);
 
 namespace sistema {
+
+// While it lives, a signal that would end the process (Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT) is only noted: a write in progress can then put every
+// old file back and remove its temporary files first. At its end the old
+// handlers come back and a noted signal is raised again.
+class segnali_rimandati {
+public:
+    segnali_rimandati();
+    ~segnali_rimandati();
+    segnali_rimandati(const segnali_rimandati&) = delete;
+    segnali_rimandati& operator=(const segnali_rimandati&) = delete;
+    // Whether such a signal has come meanwhile.
+    static bool arrivato();
+
+private:
+    struct ::sigaction prima_[4];
+};
 
 int s_open(const char* percorso, int flag, mode_t modo);
 ssize_t s_read(int fd, void* buf, std::size_t n);

@@ -213,7 +213,9 @@ void aggiungi(QByteArray& t, int v) {
 double memoria_necessaria(const opzioni& o) {
     const double colonne = 2.0 * arrotonda(o.larghezza / 2.0) + 1, righe = 2.0 * arrotonda(o.altezza / 2.0) + 1;
     double byte = 4.0 * o.larghezza * o.altezza + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
-    if (!o.salva.vuoto()) byte += 54 + double((3 * o.larghezza + 3) / 4 * 4) * o.altezza;
+    const double bmp = 54 + double((3 * o.larghezza + 3) / 4 * 4) * o.altezza;
+    if (!o.salva.vuoto()) byte += bmp;
+    if (!o.immagine.vuoto()) byte += bmp;  // a compressed format needs less, a BMP this much
     if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
     if (!o.immagine.vuoto()) byte += 4.0 * o.larghezza * o.altezza;  // encoded, about the pixels' size at most
     return byte;

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -64,6 +65,8 @@ private slots:
     void conti_su_uscita_standard();
     void uscita_chiusa_lascia_tutto();
     void conti_in_una_fifo();
+    void segnale_durante_la_scrittura_data();
+    void segnale_durante_la_scrittura();
     void conti_in_un_nodo_di_dispositivo();
     void caricamento_di_una_fifo_rifiutato_subito();
     void nome_in_maiuscole_accettato();
@@ -249,6 +252,38 @@ void test_render::conti_in_una_fifo() {
     QCOMPARE(::lstat(tubo.constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
     QCOMPARE(file_in_dir(), (QStringList{"tubo", "v.bmp", "v.qvl"}));
+}
+
+// Ctrl-C (or a kill) while the renderer waits for a FIFO's reader, its new
+// files written beside the old pair: it ends by that signal, as asked, but
+// only after removing them, and the old pair stands.
+void test_render::segnale_durante_la_scrittura_data() {
+    QTest::addColumn<int>("segnale");
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("the terminal hangs up") << int(SIGHUP);
+}
+
+void test_render::segnale_durante_la_scrittura() {
+    QFETCH(int, segnale);
+    for (const auto& [nome, dati] : {std::pair{"v.qvl", "old parameters"}, std::pair{"v.bmp", "old picture"}}) {
+        QFile f(in_dir(nome));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+    }
+    QCOMPARE(::mkfifo(QFile::encodeName(in_dir("tubo")).constData(), 0600), 0);
+    const QStringList prima = file_in_dir();
+    QProcess p;
+    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "16x16", "--save", in_dir("v.qvl"), "--counts", in_dir("tubo")});
+    QVERIFY(p.waitForStarted());
+    // the two new files stand beside the old ones while it waits for a reader
+    QTRY_COMPARE_WITH_TIMEOUT(file_in_dir().size(), prima.size() + 2, 20000);
+    QCOMPARE(::kill(pid_t(p.processId()), segnale), 0);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(file_in_dir(), prima);
+    QCOMPARE(contenuto(in_dir("v.qvl")), "old parameters");
+    QCOMPARE(contenuto(in_dir("v.bmp")), "old picture");
 }
 
 void test_render::conti_in_un_nodo_di_dispositivo() {

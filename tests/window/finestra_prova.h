@@ -2,8 +2,12 @@
 // A fresh main window for one test, shown at a small client size so that
 // renders are quick, with the helpers the window tests share.
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "files/numeri.h"
@@ -43,6 +47,31 @@ inline QImage render_riferimento(int larghezza, int altezza, const insieme_param
     m.parametri = p;
     m.disegno();
     return s.immagine();
+}
+
+// Runs apri, which shows a modal dialog of type D, and hands the dialog to
+// rispondi once it is shown (and active, where attivo), which must close it.
+// A dialog that does not come or stays open is rejected after a few seconds
+// rather than hang the test.
+template <class D, class F>
+void con_dialogo(const std::function<void()>& apri, F rispondi, bool attivo = false) {
+    int tentativi = 0;
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (++tentativi > 500) {
+            if (auto* d = qobject_cast<QDialog*>(modale)) d->reject();
+            return;
+        }
+        auto* d = qobject_cast<D*>(modale);
+        if (!d || (attivo && !d->isActiveWindow())) return;
+        t.stop();
+        rispondi(d);
+    });
+    t.start();
+    apri();
+    t.stop();
 }
 
 inline bool tutta_nera(const QImage& im) {

@@ -400,31 +400,21 @@ void test_salva_carica::dialogo_predefinito() {
     QStringList filtri;
     QString cartella;
     QFileDialog::AcceptMode modo{};
-    int tentativi = 0;
-    QTimer t;
-    t.setInterval(10);
-    connect(&t, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (++tentativi > 500) {  // give up rather than hang
-            if (QWidget* w = QApplication::activeModalWidget()) qobject_cast<QDialog*>(w)->reject();
-            return;
-        }
-        if (!d || !d->isActiveWindow()) return;
-        t.stop();
-        nome_oggetto = d->objectName();
-        filtri = d->nameFilters();
-        suffisso = d->defaultSuffix();
-        cartella = d->directory().absolutePath();
-        modo = d->acceptMode();
-        auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nome);
-        nome_iniziale = nome->text();
-        nome->setText(percorso);
-        static_cast<QDialog*>(d)->accept();  // QFileDialog::accept, as the Save/Open button
-    });
-    t.start();
-    QTest::mouseClick(f.c(salvataggio ? "salva" : "carica"), Qt::LeftButton);
-    t.stop();
+    con_dialogo<QFileDialog>(
+        [&] { QTest::mouseClick(f.c(salvataggio ? "salva" : "carica"), Qt::LeftButton); },
+        [&](QFileDialog* d) {
+            nome_oggetto = d->objectName();
+            filtri = d->nameFilters();
+            suffisso = d->defaultSuffix();
+            cartella = d->directory().absolutePath();
+            modo = d->acceptMode();
+            auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nome);
+            nome_iniziale = nome->text();
+            nome->setText(percorso);
+            static_cast<QDialog*>(d)->accept();  // QFileDialog::accept, as the Save/Open button
+        },
+        true);
     QSettings().remove(QLatin1String(comandi_file::chiave_cartella));
 
     QCOMPARE(nome_oggetto, QStringLiteral("CommonDialog1"));
@@ -442,24 +432,12 @@ void test_salva_carica::messaggio_predefinito() {
     finestra_prova f;
     f.w->file.imposta_dialogo([&](QWidget*, bool) { return in("non_ce.qvl"); });
     QString titolo, testo;
-    int tentativi = 0;
-    QTimer t;
-    t.setInterval(10);
-    connect(&t, &QTimer::timeout, [&] {
-        auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (++tentativi > 500) {
-            if (QWidget* w = QApplication::activeModalWidget()) qobject_cast<QDialog*>(w)->reject();
-            return;
-        }
-        if (!m) return;
-        t.stop();
-        titolo = m->windowTitle();
-        testo = m->text();
-        m->accept();
-    });
-    t.start();
-    QTest::mouseClick(f.c("carica"), Qt::LeftButton);
-    t.stop();
+    con_dialogo<QMessageBox>([&] { QTest::mouseClick(f.c("carica"), Qt::LeftButton); },
+                             [&](QMessageBox* m) {
+                                 titolo = m->windowTitle();
+                                 testo = m->text();
+                                 m->accept();
+                             });
     QCOMPARE(titolo, QStringLiteral("QUINTAVELO"));
     QVERIFY2(testo.contains(QStringLiteral("NON_CE.QVL"), Qt::CaseInsensitive), qPrintable(testo));
     QVERIFY(f.c("frame_com")->isVisible());

@@ -35,7 +35,11 @@ qvl_base::qvl_base(QWidget* genitore)
     mot.usa_calcolatore(calcolatore_veloce());
     setObjectName(QStringLiteral("qvl_base"));
     setWindowTitle(QStringLiteral("QUINTAVELO"));
-    setWindowIcon(QIcon(QStringLiteral(":/icone/quintavelo32.png")));
+    // both sizes drawn, so a title bar's 16 pixels are not a shrunk 32
+    QIcon icona;
+    icona.addFile(QStringLiteral(":/icone/quintavelo16.png"), QSize(16, 16));
+    icona.addFile(QStringLiteral(":/icone/quintavelo32.png"), QSize(32, 32));
+    setWindowIcon(icona);
     // The picture covers the whole client area; nothing else paints under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette p = palette();

@@ -104,9 +104,13 @@ void test_finestra::avvio_finestra() {
     QCOMPARE(w.area.larghezza_pixel(), 483);
     QCOMPARE(w.area.altezza_pixel(), 414);
 
-    // the icon in both sizes: transparent corners, black rim, yellow top wedge
+    // the icon in both sizes, each drawn for its size: transparent corners,
+    // black rim, yellow wedges
+    QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
     for (int n : {32, 16}) {
         const QImage im = w.windowIcon().pixmap(n, n).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage disegnata(QStringLiteral(":/icone/quintavelo%1.png").arg(n));
+        QCOMPARE(im, disegnata.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(im.size(), QSize(n, n));
         QCOMPARE(qAlpha(im.pixel(0, 0)), 0);
         QCOMPARE(im.pixel(n / 2, n - 1), qRgb(0, 0, 0));

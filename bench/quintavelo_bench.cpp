@@ -6,10 +6,12 @@
 //
 //   quintavelo_bench [--ripeti N] [--solo-piccolo]
 //   quintavelo_bench --passate WxH [--ripeti N]   the renderer's pass alone, one
-//       line per view and thread count: "passata VIEW W H THREADS SECONDS
-//       WORST_WAIT_MS WORST_ROW ROWS WORST_BUT_FIRST_MS" (worst row: yields
-//       before the longest wait; 0 is the wait before the first), for
-//       scripts/bench.sh
+//       line per view and thread count: "passata VIEW W H THREADS SWEEP_S
+//       WORST_WAIT_MS WORST_ROW ROWS WORST_BUT_FIRST_MS RENDERER_S" (the
+//       sweep through the off-screen surface, its longest wait between two
+//       yields, after how many yields it came (0: before the first), the
+//       worst but the first; the renderer's own pass, negative where it
+//       swept), for bench/tutto.py
 //   quintavelo_bench --solo-unita                 the vector unit in use, alone
 
 #include <sys/resource.h>
@@ -29,6 +31,7 @@
 #include "engine/spazzata.h"
 #include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
+#include "tools/disegno_parallelo.h"
 #include "window/qvl_base.h"
 
 using namespace quintavelo;
@@ -222,9 +225,47 @@ std::uint64_t iterazioni_semplici(const std::vector<std::int16_t>& conti) {
 
 }  // namespace
 
+// The renderer's own surface: its yields run nothing.
+class superficie_solo : public superficie_immagine {
+public:
+    superficie_solo(int w, int h) : superficie_immagine(w, h, false) {}
+    bool solo_immagine() const override { return true; }
+};
+
+// The renderer's pass as the renderer runs it (finished on every core where
+// it may), best of ripeti, on a fresh engine and picture each time; the
+// grid is checked against the sweep's cells. Negative when the sweep ran.
+double passata_renderer(int w, int h, const vista_prova& vp, int threads, int ripeti,
+                        const std::vector<std::int16_t>& celle, bool& esatto) {
+    double migliore_t = 1e300;
+    bool in_parallelo = true;
+    for (int i = 0; i < ripeti; ++i) {
+        superficie_solo s(w, h);
+        motore m(s);
+        m.inizializza();
+        m.parametri.centrox = vp.centrox;
+        m.parametri.centroy = vp.centroy;
+        m.parametri.ingr = vp.ingr;
+        m.usa_calcolatore(calcolatore_veloce(threads));
+        const auto t0 = orologio::now();
+        in_parallelo = disegno_in_parallelo(m, s, threads) && in_parallelo;
+        migliore_t = std::min(migliore_t, secondi(t0, orologio::now()));
+        if (i == 0) {
+            const geometria g = geometria_area(w, h);
+            std::size_t k = 0;
+            for (int r = g.ymin; r <= g.ymax; ++r)
+                for (int c = g.xmin; c <= g.xmax; ++c) esatto = esatto && m.mappa.leggi(c, r) == celle[k++];
+        }
+    }
+    return in_parallelo ? migliore_t : -migliore_t;
+}
+
 // The renderer's pass alone (no start-up, no file), on every core and on
-// one thread, for the script that times the whole program around it.
-void solo_passate(int w, int h, int ripeti) {
+// one thread: the sweep through the off-screen surface (which the window
+// also does) and the renderer's own pass; for the script that times the
+// whole program around it.
+bool solo_passate(int w, int h, int ripeti) {
+    bool esatto = true;
     std::vector<vista_prova> tutte(std::begin(viste), std::end(viste));
     tutte.push_back(vista_profonda);
     for (const vista_prova& vp : tutte) {
@@ -240,13 +281,16 @@ void solo_passate(int w, int h, int ripeti) {
                     migliore_p.riga_peggiore = q.riga_peggiore;
                 }
             }
-            std::printf("passata %s %d %d %d %.6f %.3f %d %d %.3f\n", vp.nome, w, h,
+            const double t_renderer = passata_renderer(w, h, vp, threads, ripeti, p.celle, esatto);
+            std::printf("passata %s %d %d %d %.6f %.3f %d %d %.3f %.6f\n", vp.nome, w, h,
                         threads ? threads : threads_disponibili(), migliore_p.tempo,
                         migliore_p.attesa_massima * 1e3, migliore_p.riga_peggiore, migliore_p.righe,
-                        migliore_p.attesa_dopo_prima * 1e3);
+                        migliore_p.attesa_dopo_prima * 1e3, t_renderer);
             std::fflush(stdout);
         }
     }
+    if (!esatto) std::printf("the renderer's pass left a grid cell other than the sweep's\n");
+    return esatto;
 }
 
 int main(int argc, char** argv) {
@@ -266,10 +310,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (passate_w) {
-        solo_passate(passate_w, passate_h, ripeti);
-        return 0;
-    }
+    if (passate_w) return solo_passate(passate_w, passate_h, ripeti) ? 0 : 1;
     long mem[4] = {0, 0, 0, 0};
     const bool mem_ok = memoria_passata(mem);
 

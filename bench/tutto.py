@@ -268,22 +268,26 @@ class banco:
                 p = riga.split()
                 if p and p[0] == "passata":
                     righe.append({"view": p[1], "w": int(p[2]), "h": int(p[3]), "threads": int(p[4]),
-                                  "seconds": float(p[5]), "worst_wait_ms": float(p[6]), "worst_row": int(p[7]),
-                                  "rows": int(p[8]), "worst_but_first_ms": float(p[9])})
-        print("%-9s %-11s %8s %9s %14s %11s %19s" % ("view", "size", "threads", "pass s", "worst wait ms",
-                                                     "at yield", "worst but first ms"))
+                                  "sweep": float(p[5]), "worst_wait_ms": float(p[6]), "worst_row": int(p[7]),
+                                  "rows": int(p[8]), "worst_but_first_ms": float(p[9]),
+                                  "renderer": abs(float(p[10])), "renderer_parallel": float(p[10]) > 0})
+        print("%-9s %-11s %8s %9s %11s %14s %11s %19s" % ("view", "size", "threads", "sweep s", "renderer s",
+                                                          "worst wait ms", "at yield", "worst but first ms"))
         for r in righe:
-            print("%-9s %-11s %8d %9.4f %14.2f %5d/%-5d %19.2f" % (
-                r["view"], "%dx%d" % (r["w"], r["h"]), r["threads"], r["seconds"], r["worst_wait_ms"],
+            print("%-9s %-11s %8d %9.4f %11s %14.2f %5d/%-5d %19.2f" % (
+                r["view"], "%dx%d" % (r["w"], r["h"]), r["threads"], r["sweep"],
+                "%.4f%s" % (r["renderer"], "" if r["renderer_parallel"] else " (sweep)"), r["worst_wait_ms"],
                 r["worst_row"], r["rows"], r["worst_but_first_ms"]))
-        print("  (each pass on a fresh engine and picture, as in a new renderer process: the wait before the first"
-              " yield holds the set-up of the grid and the picture)")
+        print("  sweep: the row-by-row pass through the off-screen surface, as the window does it; renderer: the"
+              " pass as quintavelo-render runs it (finished on every core); waits are the sweep's. Each pass on a"
+              " fresh engine and picture, as in a new process: the wait before the first yield holds the set-up"
+              " of the grid and the picture.")
         self.risultati["passes"] = righe
 
-    def passata(self, vista, w, h, threads):
+    def passata(self, vista, w, h, threads, quale="renderer"):
         for r in self.risultati.get("passes", []):
             if (r["view"], r["w"], r["h"]) == (vista, w, h) and (r["threads"] == 1) == (threads == 1):
-                return r["seconds"]
+                return r[quale]
         return None
 
     def conti(self):
@@ -359,6 +363,8 @@ class banco:
                             r["pass"] = passo
                             r["ratio"] = r["best"] / passo
                             r["ratio_median"] = r["median"] / passo
+                            r["sweep"] = self.passata(vista, w, h, 0, "sweep")
+                            r["ratio_sweep"] = r["best"] / r["sweep"]
                         righe.append(r)
                 finally:
                     d.chiudi()
@@ -372,16 +378,17 @@ class banco:
                 log.close()
         finally:
             x.ferma()
-        print("%-9s %-10s %8s %8s %8s %7s %7s %7s %7s %10s %8s %s" % (
-            "view", "size", "best s", "median s", "pass s", "best /", "median /", "worst", "p99", "waits >3ms",
-            "peak MiB", "picture"))
-        print("%-9s %-10s %8s %8s %8s %7s %7s %7s %7s %10s %8s %s" % (
-            "", "", "", "", "", "pass", "pass", "wait ms", "wait ms", "per render", "", "as renderer's"))
+        print("%-9s %-10s %8s %8s %8s %7s %7s %7s %7s %7s %10s %8s %s" % (
+            "view", "size", "best s", "median s", "pass s", "best /", "median /", "best /", "worst", "p99",
+            "waits >3ms", "peak MiB", "picture"))
+        print("%-9s %-10s %8s %8s %8s %7s %7s %7s %7s %7s %10s %8s %s" % (
+            "", "", "", "", "", "pass", "pass", "sweep", "wait ms", "wait ms", "per render", "", "as renderer's"))
         for r in righe:
-            print("%-9s %-10s %8.4f %8.4f %8s %7s %7s %7.2f %7.2f %10.1f %8.1f %s" % (
+            print("%-9s %-10s %8.4f %8.4f %8s %7s %7s %7s %7.2f %7.2f %10.1f %8.1f %s" % (
                 r["view"], "%dx%d" % (r["w"], r["h"]), r["best"], r["median"],
                 "%.4f" % r["pass"] if "pass" in r else "-", "%.2fx" % r["ratio"] if "ratio" in r else "-",
-                "%.2fx" % r["ratio_median"] if "ratio" in r else "-", r["worst_wait_ms"] or 0,
+                "%.2fx" % r["ratio_median"] if "ratio" in r else "-",
+                "%.2fx" % r["ratio_sweep"] if "ratio" in r else "-", r["worst_wait_ms"] or 0,
                 r["p99_wait_ms"] or 0, r["waits_over_3ms"], r["peak_kib"] / 1024,
                 {True: "same", False: "DIFFERS", None: "-"}[r["same_picture"]]))
         for r in righe:
@@ -393,6 +400,8 @@ class banco:
             print("  the first beep, at the press, came %.1f ms after it; a wait is a ping's round trip, answered"
                   " in the event pump; median press to beep with pings in flight: %s s" % (
                       righe[0]["first_beep_ms"], ", ".join("%.4f" % r["median_with_pings"] for r in righe)))
+            print("  pass: the renderer's own pass (all threads, in one process); sweep: the off-screen row-by-row"
+                  " pass the window's pass matches step by step")
             print("  picture: the window's screen pixels right of the command panel against the renderer's BMP of"
                   " the same view and size")
         self.risultati[chiave] = righe
@@ -528,7 +537,8 @@ class banco:
         for chiave, nome in (("window", "window"), ("window_loaded", "window under load")):
             for v in r.get(chiave, []):
                 if "ratio" in v:
-                    righe.append(("%s %dx%d press to beep / pass" % (nome, v["w"], v["h"]), "%.2fx" % v["ratio"],
+                    righe.append(("%s %dx%d %s, press to beep / pass" % (nome, v["w"], v["h"], v["view"]),
+                                  "%.2fx (%.2fx the sweep)" % (v["ratio"], v["ratio_sweep"]),
                                   "<= %gx" % FINESTRA_MASSIMA, v["ratio"] <= FINESTRA_MASSIMA))
         for chiave, nome in (("scaling_quiet", "no load"), ("scaling_loaded", "under load")):
             for vista, v in r.get(chiave, {}).items():

@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -68,6 +70,7 @@ private slots:
     void segnale_durante_la_scrittura_data();
     void segnale_durante_la_scrittura();
     void conti_in_un_nodo_di_dispositivo();
+    void conti_su_un_terminale();
     void caricamento_di_una_fifo_rifiutato_subito();
     void nome_in_maiuscole_accettato();
     void valori_fuori_dai_controlli_conservati();
@@ -298,6 +301,39 @@ void test_render::conti_in_un_nodo_di_dispositivo() {
     QVERIFY(S_ISCHR(st.st_mode));
     QCOMPARE(st.st_rdev, makedev(1, 3));
     QCOMPARE(file_in_dir(), QStringList{"nulla"});
+}
+
+// A terminal of the test's own as the renderer's standard output: the counts
+// appear on it, written in place, whether named "-" or by the process's own
+// descriptor link.
+void test_render::conti_su_un_terminale() {
+    const int padrone = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (padrone < 0 || ::grantpt(padrone) != 0 || ::unlockpt(padrone) != 0) QSKIP("no pseudo-terminal here");
+    const int schiavo = ::open(::ptsname(padrone), O_RDWR | O_NOCTTY);
+    QVERIFY(schiavo >= 0);
+    struct termios modo;
+    QCOMPARE(::tcgetattr(schiavo, &modo), 0);
+    modo.c_oflag &= ~tcflag_t(OPOST);  // the bytes as written, no CR added
+    QCOMPARE(::tcsetattr(schiavo, TCSANOW, &modo), 0);
+    ::fcntl(padrone, F_SETFL, O_NONBLOCK);
+    superficie_immagine sup(9, 5);
+    motore m(sup);
+    m.inizializza();
+    m.disegno();
+    for (const char* nome : {"-", "/proc/self/fd/1"}) {
+        QProcess p;
+        p.setChildProcessModifier([schiavo] { ::dup2(schiavo, STDOUT_FILENO); });
+        p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "9x5", "--counts", nome});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QByteArray letto;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(padrone, buf, sizeof buf)) > 0;) letto.append(buf, n);
+        QCOMPARE(letto, conti_attesi(m));
+    }
+    ::close(schiavo);
+    ::close(padrone);
+    QCOMPARE(file_in_dir(), QStringList{});
 }
 
 // Nobody writes to the FIFO: the load must not wait for a writer.

@@ -11,13 +11,16 @@ namespace quintavelo {
 // rows start being prepared; the workers read nothing else.
 class superficie_finestra::preparazione_finestra final : public preparazione_superficie {
 public:
-    preparazione_finestra(std::uint64_t generazione, std::uint64_t stato, int n, int da, std::vector<int> ultimo)
-        : generazione_(generazione), stato_(stato), n_(n), da_(da), ultimo_(std::move(ultimo)) {}
+    preparazione_finestra(std::uint64_t generazione, QSize lato, std::uint64_t stato, int n, int da,
+                          std::vector<int> ultimo)
+        : generazione_(generazione), lato_(lato), stato_(stato), n_(n), da_(da), ultimo_(std::move(ultimo)) {}
     std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const colore* colori,
                                              int n) const override;
 
 private:
-    const std::uint64_t generazione_, stato_;
+    const std::uint64_t generazione_;
+    const QSize lato_;  // the picture's size: the landing depends on it
+    const std::uint64_t stato_;
     const int n_;
     const int da_;                  // first device column the samples reach
     const std::vector<int> ultimo_;  // for each column from da_ on, the last sample landing there
@@ -27,6 +30,7 @@ private:
 // samples reach, in the sample row and in the progress row.
 struct superficie_finestra::riga_finestra final : riga_superficie {
     std::uint64_t generazione = 0;
+    QSize lato;
     std::uint64_t stato = 0, stato_dopo = 0;  // the generator before and after the row
     float y = 0, y_avanti = 0;
     int da = 0;
@@ -39,6 +43,7 @@ std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::pre
     if (n != n_) return nullptr;
     auto r = std::make_unique<riga_finestra>();
     r->generazione = generazione_;
+    r->lato = lato_;
     // Each sample takes three steps of the generator, landing or not.
     const std::uint64_t passo_riga = 3 * static_cast<std::uint64_t>(n) * passo_generatore;
     r->stato = stato_ + static_cast<std::uint64_t>(j) * passo_riga;
@@ -71,11 +76,6 @@ void superficie_finestra::unita_pixel() {
 
 void superficie_finestra::imposta_coordinate(double sinistra, double alto, double destra, double basso) {
     superficie_immagine::imposta_coordinate(sinistra, alto, destra, basso);
-    ++generazione_;
-}
-
-void superficie_finestra::ridimensiona(int larghezza, int altezza) {
-    superficie_immagine::ridimensiona(larghezza, altezza);
     ++generazione_;
 }
 
@@ -112,13 +112,15 @@ std::shared_ptr<const preparazione_superficie> superficie_finestra::preparazione
         }
     }
     if (ultimo.empty()) return nullptr;
-    return std::make_shared<preparazione_finestra>(generazione_, stato_generatore(), n, da, std::move(ultimo));
+    return std::make_shared<preparazione_finestra>(generazione_, immagine_.size(), stato_generatore(), n, da,
+                                                   std::move(ultimo));
 }
 
 bool superficie_finestra::riga_pronta(const riga_superficie& riga) {
     const auto* r = dynamic_cast<const riga_finestra*>(&riga);
-    // Another landing, or the generator moved by someone else: not this row.
-    if (!r || r->generazione != generazione_ || r->stato != stato_generatore()) return false;
+    // Another landing, another size, or the generator moved by someone else: not this row.
+    if (!r || r->generazione != generazione_ || r->lato != immagine_.size() || r->stato != stato_generatore())
+        return false;
     const int sotto = riga_pixel(r->y), sopra = riga_pixel(r->y_avanti);
     const std::size_t byte = r->campioni.size() * sizeof(QRgb);
     // Were both on one device row, each progress pixel would cover its sample.

@@ -29,8 +29,6 @@ public:
     bool chiusa() const override { return chiusa_; }
     std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n) override;
     bool riga_pronta(const riga_superficie& r) override;
-    // The picture's new size; rows prepared for the old one no longer hold.
-    void ridimensiona(int larghezza, int altezza);
 
     // The window has gone: a running pass stops at once, no new one starts.
     void chiudi() { chiusa_ = true; }
@@ -50,8 +48,8 @@ private:
     bool chiusa_ = false;
     int bip_ = 0;
     long preparate_ = 0;
-    // Moves on whenever the landing may change: a row prepared under
-    // another value no longer holds.
+    // Moves on whenever the coordinates are set: a row prepared under
+    // another value (or for another picture size) no longer holds.
     std::uint64_t generazione_ = 0;
     // Device rows drawn since the last yield, in the order drawn.
     std::vector<int> segnate_;

@@ -182,8 +182,10 @@ const caso_passata casi_passata[] = {
          b.azioni[18] = b.casuale;
          b.azioni[19] = b.casuale;
      }},
-    {"the area resized at a yield, no pass after it",
+    {"the area made wider and lower at a yield, no pass after it",
      [](banco& b) { b.azioni[22] = [&b] { b.ridimensiona(133, 71); }; }},
+    {"the area made narrower at a yield, no pass after it",
+     [](banco& b) { b.azioni[22] = [&b] { b.ridimensiona(77, 97); }; }},
     {"a render nested in a render",
      [](banco& b) {
          b.azioni[12] = [&b] {

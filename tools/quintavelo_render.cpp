@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -156,6 +157,15 @@ std::string tempo_restante(double secondi) {
     return t;
 }
 
+// How long a render runs before it shows its progress: a second, or the
+// milliseconds in QUINTAVELO_AVANZAMENTO_MS (for tests, which cannot wait
+// for a render of more than a second on every build).
+std::chrono::milliseconds attesa_avanzamento() {
+    const char* v = std::getenv("QUINTAVELO_AVANZAMENTO_MS");
+    int ms = 0;
+    return std::chrono::milliseconds(v && intero(v, ms) && ms >= 0 ? ms : 1000);
+}
+
 // The off-screen surface. On a terminal, a render that has run for more than
 // a second shows, a few times a second, how far it has come and how long it
 // still needs, on one line that is wiped when the pass ends; short renders
@@ -166,7 +176,7 @@ class superficie_render : public superficie_immagine {
 public:
     superficie_render(int larghezza, int altezza, int righe)
         : superficie_immagine(larghezza, altezza, false), righe_(righe), terminale_(isatty(fileno(stderr)) != 0),
-          inizio_(std::chrono::steady_clock::now()) {}
+          attesa_(attesa_avanzamento()), inizio_(std::chrono::steady_clock::now()) {}
     ~superficie_render() override { cancella_avanzamento(); }
     void cedi_eventi() override { mostra(++fatte_, righe_); }
     bool solo_immagine() const override { return true; }
@@ -174,7 +184,7 @@ public:
     void mostra(int fatte, int righe) {
         if (!terminale_ || fatte <= 0 || fatte >= righe) return;
         const auto ora = std::chrono::steady_clock::now();
-        if (ora - inizio_ < std::chrono::seconds(1) || (larghezza_ > 0 && ora - ultima_ < std::chrono::milliseconds(200)))
+        if (ora - inizio_ < attesa_ || (larghezza_ > 0 && ora - ultima_ < std::chrono::milliseconds(200)))
             return;
         ultima_ = ora;
         const double trascorsi = std::chrono::duration<double>(ora - inizio_).count();
@@ -199,6 +209,7 @@ private:
     int righe_;
     int fatte_ = 0;
     bool terminale_;
+    std::chrono::milliseconds attesa_;
     std::chrono::steady_clock::time_point inizio_, ultima_;
     int larghezza_ = 0;  // of the line shown, 0 while none is
 };

@@ -24,7 +24,7 @@ using prova::esecuzione;
 
 namespace {
 
-// A boundary view, whose every row costs something.
+// A boundary view in a multicolour scheme: many colours in every row.
 insieme_parametri vista_bordo() {
     insieme_parametri p = parametri_predefiniti();
     p.ingr = 1e4;
@@ -199,53 +199,63 @@ void test_render_immagine::versione() {
     QVERIFY(aiuto.out.contains("--version"));
 }
 
-// A render of more than a second (thousands of boundary rows on one thread)
-// shows its share done and the time left on a terminal and wipes the line at
-// the end; with standard error on a pipe it prints nothing.
+// Progress goes to a terminal alone, once the render has run for longer than
+// its threshold (a second; QUINTAVELO_AVANZAMENTO_MS sets it, so that no test
+// has to wait for a long render): the share done and the time left on one
+// line, rewritten in place and wiped when the pass ends.
 void test_render_immagine::avanzamento_data() {
     QTest::addColumn<bool>("su_terminale");
-    QTest::newRow("terminal") << true;
-    QTest::newRow("pipe") << false;
+    QTest::addColumn<QString>("soglia_ms");  // empty: the program's own second
+    QTest::addColumn<bool>("mostrato");
+    QTest::newRow("terminal, shown from the start") << true << "0" << true;
+    QTest::newRow("terminal, a render shorter than a second") << true << "" << false;
+    QTest::newRow("pipe") << false << "0" << false;
 }
 
 void test_render_immagine::avanzamento() {
     QFETCH(bool, su_terminale);
-    const QString carica = in_dir("bordo.qvl");
-    QVERIFY(scrivi_parametri(carica, vista_bordo()));
+    QFETCH(QString, soglia_ms);
+    QFETCH(bool, mostrato);
     terminale tty;
     QVERIFY(tty.valido());
     QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove("QUINTAVELO_AVANZAMENTO_MS");
+    if (!soglia_ms.isEmpty()) ambiente.insert("QUINTAVELO_AVANZAMENTO_MS", soglia_ms);
+    p.setProcessEnvironment(ambiente);
     if (su_terminale) p.setStandardErrorFile(tty.lato(), QIODevice::Append);
-    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "5000x4000", "--threads", "1", "--load", carica});
-    QByteArray mostrato;
+    // a small area: even the one-second threshold is far away
+    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "64x48", "--threads", "1"});
+    QByteArray schermo;
     while (!p.waitForFinished(100)) {
         QVERIFY(p.state() != QProcess::NotRunning);
-        mostrato += tty.leggi();
+        schermo += tty.leggi();
     }
-    mostrato += tty.leggi();
+    schermo += tty.leggi();
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    if (!su_terminale) {
-        QCOMPARE(p.readAllStandardError(), QByteArray());
-        QCOMPARE(mostrato, QByteArray());
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    if (!mostrato) {
+        QCOMPARE(schermo, QByteArray());
         return;
     }
-    // " 37%  RIGA 1200 DI 4444  ANCORA 2 S" lines, each over the last after a
-    // carriage return, then a blank one
-    const QByteArrayList righe = mostrato.split('\r');
-    QVERIFY2(righe.size() >= 3, mostrato.constData());
-    const QRegularExpression voce("^ *(\\d+)%  RIGA \\d+ DI \\d+  ANCORA [0-9A-Z ]+$");
-    int mostrate = 0, ultima = -1;
-    for (const QByteArray& r : righe) {
-        const auto m = voce.match(QString::fromLatin1(r));
-        if (!m.hasMatch()) continue;
-        ++mostrate;
-        const int percento = m.captured(1).toInt();
-        QVERIFY(percento >= ultima && percento < 100);
-        ultima = percento;
+    // " 1%  RIGA 1 DI 54  ANCORA 1 S" lines, each after a carriage return,
+    // then one of spaces as long as the longest
+    const QByteArrayList righe = schermo.split('\r');
+    QVERIFY2(righe.size() >= 3 && righe.first().isEmpty() && righe.last().isEmpty(), schermo.constData());
+    const QRegularExpression voce("^ *(\\d+)%  RIGA (\\d+) DI 54  ANCORA [0-9A-Z ]+$");
+    int ultima = 0;
+    for (qsizetype i = 1; i + 2 < righe.size(); ++i) {
+        const auto m = voce.match(QString::fromLatin1(righe[i]));
+        QVERIFY2(m.hasMatch(), righe[i].constData());
+        const int riga = m.captured(2).toInt();
+        QVERIFY(riga > ultima && riga < 54);
+        QCOMPARE(m.captured(1).toInt(), riga * 100 / 54);
+        ultima = riga;
     }
-    QVERIFY2(mostrate >= 1, mostrato.constData());
-    QVERIFY2(mostrato.endsWith('\r') && righe[righe.size() - 2].trimmed().isEmpty(), mostrato.constData());
+    const QByteArray cancella = righe[righe.size() - 2];
+    QVERIFY(!cancella.isEmpty() && cancella.trimmed().isEmpty());
+    for (qsizetype i = 1; i + 2 < righe.size(); ++i) QVERIFY(righe[i].size() <= cancella.size());
 }
 
 QTEST_GUILESS_MAIN(test_render_immagine)

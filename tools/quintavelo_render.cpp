@@ -228,7 +228,6 @@ double memoria_necessaria(const opzioni& o) {
     if (!o.salva.vuoto()) byte += bmp;
     if (!o.immagine.vuoto()) byte += bmp;  // a compressed format needs less, a BMP this much
     if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
-    if (!o.immagine.vuoto()) byte += 4.0 * o.larghezza * o.altezza;  // encoded, about the pixels' size at most
     return byte;
 }
 

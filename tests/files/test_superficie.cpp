@@ -1,11 +1,13 @@
 // The off-screen picture surface: plotting a whole row at once gives the
 // picture that plotting sample by sample gives.
 
+#include <QBuffer>
 #include <QTest>
 #include <cmath>
 #include <vector>
 
 #include "engine/motore.h"
+#include "files/salvataggio.h"
 #include "files/superficie_immagine.h"
 
 using namespace quintavelo;
@@ -76,6 +78,8 @@ private slots:
     void canale_in_interi();
     void atterraggio_esatto_data();
     void atterraggio_esatto();
+    void bmp_come_qt_data();
+    void bmp_come_qt();
 };
 
 void test_superficie::riga_come_punti_data() {
@@ -178,6 +182,39 @@ void test_superficie::atterraggio_esatto() {
     QCOMPARE(u.colonna_pixel(static_cast<float>(xmax)), -1);
     QCOMPARE(u.riga_pixel(static_cast<float>(-ymax)), -1);
     QCOMPARE(u.immagine().pixel(0, 0), qRgb(3, 0, 255));  // the top-left corner is inside
+}
+
+void test_superficie::bmp_come_qt_data() {
+    QTest::addColumn<int>("larghezza");
+    QTest::addColumn<int>("altezza");
+    // every padding of a 24-bit row: 3 w mod 4 is 0, 3, 2, 1
+    for (int w = 1; w <= 8; ++w) QTest::addRow("%d x 3", w) << w << 3;
+    QTest::newRow("1 x 1") << 1 << 1;
+    QTest::newRow("even 480 x 2") << 480 << 2;
+    QTest::newRow("odd 491 x 7") << 491 << 7;
+    QTest::newRow("odd 1657 x 5") << 1657 << 5;
+}
+
+void test_superficie::bmp_come_qt() {
+    QFETCH(int, larghezza);
+    QFETCH(int, altezza);
+    QImage img(larghezza, altezza, QImage::Format_RGB32);
+    std::uint32_t k = 12345;
+    for (int y = 0; y < altezza; ++y)
+        for (int x = 0; x < larghezza; ++x) {
+            k = k * 1664525u + 1013904223u;
+            // the top byte too: RGB32 ignores it, and so must the file
+            reinterpret_cast<QRgb*>(img.scanLine(y))[x] = k;
+        }
+    img.setDotsPerMeterX(1000);  // the file says 3780 whatever the picture says
+    QImage riferimento = img;
+    riferimento.setDotsPerMeterX(3780);
+    riferimento.setDotsPerMeterY(3780);
+    QByteArray attesi;
+    QBuffer buffer(&attesi);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(riferimento.save(&buffer, "BMP"));
+    QCOMPARE(bmp_immagine(img), attesi);
 }
 
 void test_superficie::canale_in_interi() {

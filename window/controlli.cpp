@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <cmath>
 
@@ -107,10 +108,19 @@ void mostra_testo(QLineEdit* e, const QString& testo) {
 }
 
 void imposta_cursore(QSlider* s, int v) {
+    if (v >= s->minimum() && v <= s->maximum()) {
+        s->setValue(v);
+        return;
+    }
+    // the slider clamps; its change would write that end into the parameter
+    const QSignalBlocker muto(s);
     s->setValue(v);
-    // Out of range the slider clamps; should it already stand at that end,
-    // no change fires, and the field would keep a value the slider cannot show.
-    if (s->value() != v) emit s->valueChanged(s->value());
+}
+
+int valore_rappresentato(const QSlider* s, int v) {
+    if ((v > s->maximum() && s->value() == s->maximum()) || (v < s->minimum() && s->value() == s->minimum()))
+        return v;
+    return s->value();
 }
 
 }  // namespace quintavelo

@@ -58,8 +58,13 @@ private:
 // the same, so that the parameter behind the field holds what it shows.
 void mostra_testo(QLineEdit* e, const QString& testo);
 
-// Sets a slider to v; a value beyond its range takes the nearest end, and
-// the slider's change behaviour writes that end into the parameter.
+// Sets a slider to v. A value beyond the slider's range (only a loaded file
+// brings one) puts the slider at its nearest end without running its change
+// behaviour: the parameter keeps the value as loaded until the user moves
+// the slider.
 void imposta_cursore(QSlider* s, int v);
+// The value a slider stands for when its parameter holds v: v where v lies
+// beyond the end at which the slider stands, otherwise the slider's own.
+int valore_rappresentato(const QSlider* s, int v);
 
 }  // namespace quintavelo

@@ -81,8 +81,8 @@ void pannello_multi::apri() {
     mostra_testo(vis_vel3, testo_numero(p_.vel3));
     vis_perm->setText(nome_permutazione(p_.perm));
     // the displays show the sliders, which are not set here
-    vis_lum->setText(testo_numero(reg_lum->value()));
-    vis_sat->setText(testo_numero(reg_sat->value()));
+    vis_lum->setText(testo_numero(valore_rappresentato(reg_lum, p_.lum)));
+    vis_sat->setText(testo_numero(valore_rappresentato(reg_sat, p_.sat)));
 }
 
 }  // namespace quintavelo

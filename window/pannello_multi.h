@@ -21,8 +21,8 @@ public:
     // vis_perm from perm, then vis_lum from lum and vis_sat from sat.
     void mostra_display();
     // As the panel opens: each speed field shows its speed and stores back
-    // the value the text reads as; the displays show perm and the positions
-    // of the luminance and saturation sliders.
+    // the value the text reads as; the displays show perm and what the
+    // luminance and saturation sliders stand for.
     void apri();
 
     QLineEdit *Text20, *Text21, *Text22, *Text23, *Text24, *Text25;

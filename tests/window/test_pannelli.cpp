@@ -11,6 +11,23 @@
 using namespace quintavelo;
 using namespace quintavelo::prova;
 
+namespace {
+
+// The field of the set that a slider edits.
+std::int16_t insieme_parametri::*campo_del_cursore(const QString& cursore) {
+    const std::pair<const char*, std::int16_t insieme_parametri::*> campi[] = {
+        {"reg_rp", &insieme_parametri::rp}, {"reg_vp", &insieme_parametri::vp}, {"reg_bp", &insieme_parametri::bp},
+        {"reg_rd", &insieme_parametri::rd}, {"reg_vd", &insieme_parametri::vd}, {"reg_bd", &insieme_parametri::bd},
+        {"reg_ri", &insieme_parametri::ri}, {"reg_vi", &insieme_parametri::vi}, {"reg_bi", &insieme_parametri::bi},
+        {"sel_perm", &insieme_parametri::perm}, {"reg_sat", &insieme_parametri::sat},
+        {"reg_lum", &insieme_parametri::lum}};
+    for (const auto& [n, c] : campi)
+        if (cursore == QLatin1String(n)) return c;
+    qFatal("no slider %s", qPrintable(cursore));
+}
+
+}  // namespace
+
 class test_pannelli : public QObject {
     Q_OBJECT
 private slots:
@@ -25,6 +42,7 @@ private slots:
     void cursori();
     void passi_dei_cursori_data();
     void passi_dei_cursori();
+    void cursore_fuori_intervallo_data();
     void cursore_fuori_intervallo();
     void velocita_data();
     void velocita();
@@ -175,15 +193,8 @@ void test_pannelli::cursori() {
     if (cursore == QLatin1String("sel_perm")) f.c<QSlider>("sel_perm")->setValue(2);
     f.c<QSlider>(cursore.toLatin1())->setValue(valore);
 
-    const std::pair<const char*, std::int16_t insieme_parametri::*> campi[] = {
-        {"reg_rp", &insieme_parametri::rp}, {"reg_vp", &insieme_parametri::vp}, {"reg_bp", &insieme_parametri::bp},
-        {"reg_rd", &insieme_parametri::rd}, {"reg_vd", &insieme_parametri::vd}, {"reg_bd", &insieme_parametri::bd},
-        {"reg_ri", &insieme_parametri::ri}, {"reg_vi", &insieme_parametri::vi}, {"reg_bi", &insieme_parametri::bi},
-        {"sel_perm", &insieme_parametri::perm}, {"reg_sat", &insieme_parametri::sat},
-        {"reg_lum", &insieme_parametri::lum}};
     insieme_parametri atteso = parametri_predefiniti();
-    for (const auto& [n, c] : campi)
-        if (cursore == QLatin1String(n)) atteso.*c = static_cast<std::int16_t>(valore);
+    atteso.*campo_del_cursore(cursore) = static_cast<std::int16_t>(valore);
     QCOMPARE(f.p(), atteso);
     if (auto* display = f.w->findChild<QLineEdit*>(mostrato_in))
         QCOMPARE(display->text(), mostra);
@@ -221,26 +232,74 @@ void test_pannelli::passi_dei_cursori() {
     QCOMPARE(s->value(), a);
 }
 
+void test_pannelli::cursore_fuori_intervallo_data() {
+    QTest::addColumn<QString>("cursore");
+    QTest::addColumn<int>("valore");       // in the set, as only a file brings it
+    QTest::addColumn<int>("posizione");    // where the slider stands
+    QTest::addColumn<QString>("mostrato_in");  // swatch or display
+    QTest::addColumn<QString>("mostra");       // its colour name or text
+    QTest::addColumn<int>("tasto");        // then pressed on the slider
+    QTest::addColumn<int>("dopo");         // the parameter afterwards
+    QTest::newRow("ROSSO INSIEME 300 stands at 255; the oval takes 300 as 255; Left writes 254")
+        << "reg_ri" << 300 << 255 << "vis_ins" << "#ff0000" << int(Qt::Key_Left) << 254;
+    QTest::newRow("BLU INSIEME -4 stands at 0; Right writes 1")
+        << "reg_bi" << -4 << 0 << "vis_ins" << "#000000" << int(Qt::Key_Right) << 1;
+    QTest::newRow("ROSSO PARI 300 with the slider already at 255 keeps 300; PageDown writes 250")
+        << "reg_rp" << 300 << 255 << "vis_pari" << "#ffffff" << int(Qt::Key_PageDown) << 250;
+    QTest::newRow("PERMUTAZIONI 9 stands at 6 with no label; Left writes 5")
+        << "sel_perm" << 9 << 6 << "vis_perm" << "" << int(Qt::Key_Left) << 5;
+    QTest::newRow("LUMINOSITA' 250 stands at 200 and shows 250; PageDown writes 195")
+        << "reg_lum" << 250 << 200 << "vis_lum" << " 250" << int(Qt::Key_PageDown) << 195;
+    QTest::newRow("SATURAZIONE -1 stands at 0 and shows -1; Right writes 1")
+        << "reg_sat" << -1 << 0 << "vis_sat" << "-1" << int(Qt::Key_Right) << 1;
+    QTest::newRow("a key that cannot move LUMINOSITA' past 200 keeps 250")
+        << "reg_lum" << 250 << 200 << "vis_lum" << " 250" << int(Qt::Key_PageUp) << 250;
+    QTest::newRow("a key that cannot move VERDE DISPARI below 0 keeps -7")
+        << "reg_vd" << -7 << 0 << "vis_disp" << "#ff00ff" << int(Qt::Key_Left) << -7;
+}
+
 void test_pannelli::cursore_fuori_intervallo() {
+    QFETCH(QString, cursore);
+    QFETCH(int, valore);
+    QFETCH(int, posizione);
+    QFETCH(QString, mostrato_in);
+    QFETCH(QString, mostra);
+    QFETCH(int, tasto);
+    QFETCH(int, dopo);
     finestra_prova f;
-    // values no control can give (the file reader already keeps them in range)
-    insieme_parametri& p = f.p();
-    p.rp = 300;
-    p.bi = -4;
-    p.perm = 9;
-    p.lum = 250;
-    p.sat = -1;
+    std::int16_t insieme_parametri::*campo = campo_del_cursore(cursore);
+    auto* s = f.c<QSlider>(cursore.toLatin1());
+    insieme_parametri atteso = parametri_predefiniti();
+    atteso.*campo = static_cast<std::int16_t>(valore);
+    const auto mostrato = [&] {
+        if (auto* display = f.w->findChild<QLineEdit*>(mostrato_in)) return display->text();
+        return f.c<tassello_colore>(mostrato_in.toLatin1())->colore().name();
+    };
+
+    f.p() = atteso;
     f.w->mostra_parametri();
-    // the slider takes the nearest end and the field follows it
-    QCOMPARE(f.c<QSlider>("reg_rp")->value(), 255);
-    QCOMPARE(p.rp, 255);
-    QCOMPARE(p.bi, 0);
-    QCOMPARE(p.perm, 6);
-    QCOMPARE(f.campo("vis_perm")->text(), QStringLiteral("321"));
-    QCOMPARE(p.lum, 200);
-    QCOMPARE(f.campo("vis_lum")->text(), QStringLiteral(" 200"));
-    QCOMPARE(p.sat, 0);
-    QCOMPARE(f.campo("vis_sat")->text(), QStringLiteral(" 0"));
+    QCOMPARE(s->value(), posizione);
+    QCOMPARE(f.p(), atteso);  // nothing written back
+    QCOMPARE(mostrato(), mostra);
+    // opening its panel sets the zebra sliders again and fills the displays
+    if (s->parentWidget() == f.c("Frame_zebra")) {
+        QTest::mouseClick(f.c("colore"), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(f.c("scegli_mulsin"), Qt::LeftButton);
+        atteso.modo = 4;
+        QTest::mouseClick(f.c("colore"), Qt::LeftButton);
+        atteso.vel1 = f.p().vel1, atteso.vel2 = f.p().vel2, atteso.vel3 = f.p().vel3;  // read back as shown
+    }
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->value(), posizione);
+    QCOMPARE(f.p(), atteso);
+    QCOMPARE(mostrato(), mostra);
+
+    // the user moves it: from then on the slider's value
+    QTest::keyClick(s, Qt::Key(tasto));
+    atteso.*campo = static_cast<std::int16_t>(dopo);
+    QCOMPARE(f.p(), atteso);
+    if (dopo != valore) QCOMPARE(s->value(), dopo);
 }
 
 void test_pannelli::velocita_data() {

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
@@ -96,6 +97,8 @@ private slots:
     void carica_schema_senza_colore_con_pannello_zebra();
     void carica_fuori_intervallo_data();
     void carica_fuori_intervallo();
+    void carica_colori_fuori_dai_cursori_data();
+    void carica_colori_fuori_dai_cursori();
     void annulla();
     void fallimenti_data();
     void fallimenti();
@@ -281,19 +284,24 @@ void test_salva_carica::carica_fuori_intervallo() {
     QTest::mouseClick(f.c(opzione_prima.toLatin1()), Qt::LeftButton);
     f.carica(in("fuori.qvl"));
     QVERIFY(f.messaggi.isEmpty());
+    // every value as in the file; the sliders stand at their nearest ends
     QCOMPARE(f.p().modo, modo);
-    QCOMPARE(f.p().rp, 255);
-    QCOMPARE(f.p().vp, 0);
-    QCOMPARE(f.p().bi, 255);
-    QCOMPARE(f.p().perm, 6);
-    QCOMPARE(f.p().sat, 0);
-    QCOMPARE(f.p().lum, 200);
+    QCOMPARE(f.p().rp, 300);
+    QCOMPARE(f.p().vp, -20);
+    QCOMPARE(f.p().bi, 256);
+    QCOMPARE(f.p().perm, 9);
+    QCOMPARE(f.p().sat, -5);
+    QCOMPARE(f.p().lum, 250);
     QCOMPARE(f.c<QSlider>("reg_rp")->value(), 255);
+    QCOMPARE(f.c<QSlider>("reg_vp")->value(), 0);
     QCOMPARE(f.c<QSlider>("sel_perm")->value(), 6);
-    QCOMPARE(f.campo("vis_perm")->text(), QStringLiteral("321"));
-    QCOMPARE(f.campo("vis_sat")->text(), QStringLiteral(" 0"));
-    QCOMPARE(f.campo("vis_lum")->text(), QStringLiteral(" 200"));
+    QCOMPARE(f.c<QSlider>("reg_sat")->value(), 0);
+    QCOMPARE(f.c<QSlider>("reg_lum")->value(), 200);
+    QCOMPARE(f.campo("vis_perm")->text(), QString());
+    QCOMPARE(f.campo("vis_sat")->text(), QStringLiteral("-5"));
+    QCOMPARE(f.campo("vis_lum")->text(), QStringLiteral(" 250"));
     QCOMPARE(f.c<tassello_colore>("vis_pari")->colore(), QColor(255, 0, 255));
+    QCOMPARE(f.c<tassello_colore>("vis_ins")->colore(), QColor(0, 0, 255));
     QVERIFY(f.c<QRadioButton>(opzione_prima.toLatin1())->isChecked());
     QCOMPARE(f.c("colore")->isEnabled(), colore);
     QCOMPARE(f.bip(), 1);
@@ -301,7 +309,63 @@ void test_salva_carica::carica_fuori_intervallo() {
     f.p().modo = static_cast<std::int16_t>(modo);
     if (colore) QTest::mouseClick(f.c("colore"), Qt::LeftButton);
     QVERIFY(f.c(pannello.toLatin1())->isVisible());
-    QVERIFY(QFile::remove(in("fuori.qvl")));
+    // saved back with the values as loaded
+    const insieme_parametri caricati = f.p();
+    QTest::mouseClick(f.c("coord"), Qt::LeftButton);
+    f.salva(in("ancora.qvl"));
+    QCOMPARE(leggi(in("ancora.qvl")), testo_parametri(caricati));
+    for (const char* n : {"fuori.qvl", "ancora.qvl", "ancora.bmp"}) QVERIFY(QFile::remove(in(n)));
+}
+
+void test_salva_carica::carica_colori_fuori_dai_cursori_data() {
+    QTest::addColumn<QByteArray>("ultime_righe");  // speeds, then perm, sat, lum
+    QTest::addColumn<QString>("cursore");          // moved by the user afterwards
+    QTest::newRow("MULTICOLOR SIN with saturation 300 renders with 300, not 200")
+        << QByteArray(" 3 4.3 5.3\r\n 2 300 100\r\n") << "reg_sat";
+    QTest::newRow("MULTICOLOR SIN with luminance 250 and saturation -50")
+        << QByteArray(" 3 4.3 5.3\r\n 4 -50 250\r\n") << "reg_lum";
+}
+
+void test_salva_carica::carica_colori_fuori_dai_cursori() {
+    QFETCH(QByteArray, ultime_righe);
+    QFETCH(QString, cursore);
+    scrivi(in("vivace.qvl"),
+           " 1 -.5 0\r\n 0 0 4\r\n 255 255 255\r\n 255 255 255\r\n 0 0 0\r\n" + ultime_righe);
+    insieme_parametri nel_file = parametri_predefiniti();
+    QVERIFY(leggi_parametri(in("vivace.qvl"), nel_file));
+    insieme_parametri ai_cursori = nel_file;  // what the sliders' ends would give
+    ai_cursori.sat = std::clamp<std::int16_t>(nel_file.sat, 0, 200);
+    ai_cursori.lum = std::clamp<std::int16_t>(nel_file.lum, 0, 200);
+    QVERIFY(render_riferimento(120, 100, nel_file) != render_riferimento(120, 100, ai_cursori));
+
+    finestra_file f;
+    f.carica(in("vivace.qvl"));
+    QVERIFY(f.messaggi.isEmpty());
+    QCOMPARE(f.p(), nel_file);
+    QCOMPARE(f.immagine(), render_riferimento(120, 100, nel_file));
+
+    // the user moves the slider one step from its end: the set takes its value
+    QTest::mouseClick(f.w.get(), Qt::LeftButton);
+    QTest::mouseClick(f.c("colore"), Qt::LeftButton);
+    auto* s = f.c<QSlider>(cursore.toLatin1());
+    const int fine = s->value();
+    QTest::keyClick(s, fine == 0 ? Qt::Key_Right : Qt::Key_Left);
+    insieme_parametri mosso = nel_file;
+    (cursore == QLatin1String("reg_sat") ? mosso.sat : mosso.lum) = static_cast<std::int16_t>(s->value());
+    QCOMPARE(f.p(), mosso);
+    // the recolour and the save use it, and the other value as loaded
+    QTest::mouseClick(f.c("aggiorna"), Qt::LeftButton);
+    superficie_immagine atteso(120, 100);
+    motore m(atteso);
+    m.parametri = nel_file;
+    m.disegno();
+    m.parametri = mosso;
+    m.agg_cols();
+    QCOMPARE(f.immagine(), atteso.immagine());
+    QTest::mouseClick(f.w.get(), Qt::LeftButton);
+    f.salva(in("mosso.qvl"));
+    QCOMPARE(leggi(in("mosso.qvl")), testo_parametri(mosso));
+    for (const char* n : {"vivace.qvl", "mosso.qvl", "mosso.bmp"}) QVERIFY(QFile::remove(in(n)));
 }
 
 void test_salva_carica::annulla() {

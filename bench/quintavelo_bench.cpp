@@ -5,14 +5,15 @@
 // plain counts.
 //
 //   quintavelo_bench [--ripeti N] [--solo-piccolo]
-//   quintavelo_bench --passate WxH [--ripeti N]   the renderer's pass alone, one
+//   quintavelo_bench --passate WxH [--ripeti N] [--threads 0,1]
+//       the renderer's pass alone, for each thread count (0: all), one
 //       line per view and thread count: "passata VIEW W H THREADS SWEEP_S
 //       WORST_WAIT_MS WORST_ROW ROWS WORST_BUT_FIRST_MS RENDERER_S" (the
 //       sweep through the off-screen surface, its longest wait between two
 //       yields, after how many yields it came (0: before the first), the
 //       worst but the first; the renderer's own pass, negative where it
 //       swept), for bench/tutto.py
-//   quintavelo_bench --solo-unita                 the vector unit in use, alone
+//   quintavelo_bench --solo-unita   the vector unit in use, alone
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -264,12 +266,12 @@ double passata_renderer(int w, int h, const vista_prova& vp, int threads, int ri
 // one thread: the sweep through the off-screen surface (which the window
 // also does) and the renderer's own pass; for the script that times the
 // whole program around it.
-bool solo_passate(int w, int h, int ripeti) {
+bool solo_passate(int w, int h, int ripeti, const std::vector<int>& conti_threads) {
     bool esatto = true;
     std::vector<vista_prova> tutte(std::begin(viste), std::end(viste));
     tutte.push_back(vista_profonda);
     for (const vista_prova& vp : tutte) {
-        for (const int threads : {0, 1}) {
+        for (const int threads : conti_threads) {
             const passata p = esegui_passata(w, h, vp, calcolatore_veloce(threads), 1);
             passata migliore_p = p;
             for (int i = 1; i < ripeti; ++i) {
@@ -297,12 +299,25 @@ int main(int argc, char** argv) {
     int ripeti = 3;
     bool solo_piccolo = false;
     int passate_w = 0, passate_h = 0;
+    std::vector<int> conti_threads = {0, 1};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--ripeti") && i + 1 < argc) ripeti = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--solo-piccolo")) solo_piccolo = true;
         else if (!std::strcmp(argv[i], "--solo-unita")) {
             std::printf("%s\n", nome_variante(variante_in_uso()).c_str());
             return 0;
+        } else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
+            conti_threads.clear();
+            for (const char* t = argv[++i]; *t;) {
+                char* fine = nullptr;
+                const long n = std::strtol(t, &fine, 10);
+                if (fine == t || n < 0 || n > 4096) {
+                    std::fprintf(stderr, "--threads N,N,...: thread counts (0: every core)\n");
+                    return 1;
+                }
+                conti_threads.push_back(static_cast<int>(n));
+                t = *fine == ',' ? fine + 1 : fine;
+            }
         } else if (!std::strcmp(argv[i], "--passate") && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &passate_w, &passate_h) != 2 || passate_w < 10 || passate_h < 10) {
                 std::fprintf(stderr, "--passate WxH: a size of at least 10x10\n");
@@ -310,7 +325,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (passate_w) return solo_passate(passate_w, passate_h, ripeti) ? 0 : 1;
+    if (passate_w) return solo_passate(passate_w, passate_h, ripeti, conti_threads) ? 0 : 1;
     long mem[4] = {0, 0, 0, 0};
     const bool mem_ok = memoria_passata(mem);
 

@@ -260,17 +260,7 @@ class banco:
         print("load average %s" % carico())
         righe = []
         for w, h in DIMENSIONI[:2]:
-            out = subprocess.run([self.bench, "--passate", "%dx%d" % (w, h), "--ripeti", str(self.a.ripeti)],
-                                 capture_output=True, text=True, timeout=900)
-            if out.returncode != 0:
-                sys.exit("quintavelo_bench --passate failed:\n" + out.stderr)
-            for riga in out.stdout.splitlines():
-                p = riga.split()
-                if p and p[0] == "passata":
-                    righe.append({"view": p[1], "w": int(p[2]), "h": int(p[3]), "threads": int(p[4]),
-                                  "sweep": float(p[5]), "worst_wait_ms": float(p[6]), "worst_row": int(p[7]),
-                                  "rows": int(p[8]), "worst_but_first_ms": float(p[9]),
-                                  "renderer": abs(float(p[10])), "renderer_parallel": float(p[10]) > 0})
+            righe += self.passate_in_processo(w, h, [0, 1])
         print("%-9s %-11s %8s %9s %11s %14s %11s %19s" % ("view", "size", "threads", "sweep s", "renderer s",
                                                           "worst wait ms", "at yield", "worst but first ms"))
         for r in righe:
@@ -283,6 +273,21 @@ class banco:
               " fresh engine and picture, as in a new process: the wait before the first yield holds the set-up"
               " of the grid and the picture.")
         self.risultati["passes"] = righe
+
+    def passate_in_processo(self, w, h, conti):
+        out = subprocess.run([self.bench, "--passate", "%dx%d" % (w, h), "--ripeti", str(self.a.ripeti),
+                              "--threads", ",".join(map(str, conti))], capture_output=True, text=True, timeout=1800)
+        if out.returncode != 0:
+            sys.exit("quintavelo_bench --passate failed (%d):\n%s%s" % (out.returncode, out.stdout, out.stderr))
+        righe = []
+        for riga in out.stdout.splitlines():
+            p = riga.split()
+            if p and p[0] == "passata":
+                righe.append({"view": p[1], "w": int(p[2]), "h": int(p[3]), "threads": int(p[4]),
+                              "sweep": float(p[5]), "worst_wait_ms": float(p[6]), "worst_row": int(p[7]),
+                              "rows": int(p[8]), "worst_but_first_ms": float(p[9]),
+                              "renderer": abs(float(p[10])), "renderer_parallel": float(p[10]) > 0})
+        return righe
 
     def passata(self, vista, w, h, threads, quale="renderer"):
         for r in self.risultati.get("passes", []):
@@ -504,6 +509,7 @@ class banco:
                 for nome, *_ in VISTE:
                     for t in conti:
                         tempi[(nome, t)].append(self.rendi(nome, w, h, threads=t, uscita="scala")[0])
+            passate = self.passate_in_processo(w, h, conti)
         finally:
             if sfondo:
                 sfondo.ferma()
@@ -517,6 +523,17 @@ class banco:
             print("%-9s" % nome + "".join("%16s" % ("%.4f (%.4f)" % (m, b)) for m, b in zip(med, best))
                   + "   " + esito(ok))
             righe[nome] = {"threads": conti, "median": med, "best": best, "met": ok}
+        print("the pass alone, in one process (best of %d): the renderer's pass; the sweep" % n)
+        print("%-9s" % "view" + "".join("%16s" % ("%d thr s" % t) for t in conti))
+        for nome, *_ in VISTE:
+            per = {r["threads"]: r for r in passate if r["view"] == nome}
+            for quale in ("renderer", "sweep"):
+                serie = [per[t][quale] for t in conti if t in per]
+                ok = all(serie[i + 1] <= serie[i] * (1 + RUMORE) for i in range(len(serie) - 1))
+                print("%-9s" % (nome if quale == "renderer" else "") + "".join("%16.4f" % x for x in serie)
+                      + "   %s %s" % (quale, esito(ok)))
+                righe[nome]["pass_" + quale] = serie
+                righe[nome]["pass_" + quale + "_met"] = ok
         if sfondo:
             print("  the second render ran %d times meanwhile" % sfondo.volte)
         self.risultati["scaling_loaded" if sotto_carico else "scaling_quiet"] = righe
@@ -545,11 +562,14 @@ class banco:
                 righe.append(("threads 1..%d never slower, %s, %s" % (v["threads"][-1], nome, vista),
                               " ".join("%.3f" % x for x in v["median"]), "none > +%d %%" % round(RUMORE * 100),
                               v["met"]))
+                if "pass_renderer" in v:
+                    righe.append(("  the same, renderer's pass alone", " ".join("%.3f" % x for x in v["pass_renderer"]),
+                                  "none > +%d %%" % round(RUMORE * 100), v["pass_renderer_met"]))
         if not righe:
             return
         print("\n== targets ==")
         for cosa, misura, obiettivo, ok in righe:
-            print("  %-52s %-36s %-15s %s" % (cosa, misura, obiettivo, esito(ok)))
+            print("  %-60s %-36s %-15s %s" % (cosa, misura, obiettivo, esito(ok)))
         print("  %d of %d met" % (sum(1 for x in righe if x[3]), len(righe)))
 
 

@@ -3,7 +3,11 @@
 #include "files/file_parametri.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quintavelo {
 
@@ -36,7 +40,7 @@ constexpr std::int32_t punti_per_metro = 3780;  // about 96 dots per inch
 
 }  // namespace
 
-QByteArray bmp_immagine(const QImage& immagine) {
+QByteArray bmp_immagine(const QImage& immagine, int threads) {
     if (immagine.isNull()) return {};
     if (immagine.format() != QImage::Format_RGB32) {
         // every picture the program draws is RGB32; Qt's writer for the rest
@@ -75,27 +79,46 @@ QByteArray bmp_immagine(const QImage& immagine) {
     d = metti_32(d, punti_per_metro);
     d = metti_32(d, 0);  // colours used
     d = metti_32(d, 0);  // colours important
-    for (int y = h - 1; y >= 0; --y) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(immagine.constScanLine(y));
-        unsigned char* b = reinterpret_cast<unsigned char*>(d);
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = p[x];
-            b[0] = static_cast<unsigned char>(c);
-            b[1] = static_cast<unsigned char>(c >> 8);
-            b[2] = static_cast<unsigned char>(c >> 16);
-            b += 3;
+    // File row k is picture row h - 1 - k.
+    char* const righe = d;
+    const auto scrivi = [&](int da, int a) {
+        for (int k = da; k < a; ++k) {
+            const QRgb* p = reinterpret_cast<const QRgb*>(immagine.constScanLine(h - 1 - k));
+            char* const r = righe + static_cast<std::size_t>(k) * riga;
+            unsigned char* b = reinterpret_cast<unsigned char*>(r);
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = p[x];
+                b[0] = static_cast<unsigned char>(c);
+                b[1] = static_cast<unsigned char>(c >> 8);
+                b[2] = static_cast<unsigned char>(c >> 16);
+                b += 3;
+            }
+            for (std::size_t i = static_cast<std::size_t>(w) * 3; i < riga; ++i) r[i] = 0;
         }
-        for (std::size_t k = static_cast<std::size_t>(w) * 3; k < riga; ++k) d[k] = 0;
-        d += riga;
+    };
+    // Threads only for pieces of a quarter of a million pixels or more: the
+    // buffer's fresh pages then fault in on every core, not one.
+    const long long pixel = static_cast<long long>(w) * h;
+    const int pezzi = static_cast<int>(std::clamp<long long>(pixel >> 18, 1, std::max(threads, 1)));
+    const auto inizio = [&](int t) { return static_cast<int>(static_cast<long long>(h) * t / pezzi); };
+    std::vector<std::thread> aiuti;
+    for (int t = 1; t < pezzi; ++t) {
+        try {
+            aiuti.emplace_back(scrivi, inizio(t), inizio(t + 1));
+        } catch (const std::system_error&) {  // no thread to be had: this one does it
+            scrivi(inizio(t), inizio(t + 1));
+        }
     }
+    scrivi(0, inizio(1));
+    for (std::thread& t : aiuti) t.join();
     return dati;
 }
 
 esito file_vista(const percorso_file& percorso, const insieme_parametri& p, const QImage& immagine,
-                 std::vector<uscita_file>& file) {
+                 std::vector<uscita_file>& file, int threads) {
     if (esito e = controlla_nome(percorso); !e) return e;
     // encoded first, so that a picture that cannot be written stops the save before any file
-    const QByteArray bmp = bmp_immagine(immagine);
+    const QByteArray bmp = bmp_immagine(immagine, threads);
     if (bmp.isEmpty()) return fallito(QString("IMPOSSIBILE SALVARE %1: IMMAGINE VUOTA").arg(percorso.mostrato()));
     file = {{percorso, testo_parametri(p)}, {percorso_bmp(percorso), bmp}};
     return {};

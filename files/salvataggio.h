@@ -18,13 +18,14 @@ namespace quintavelo {
 esito controlla_nome(const percorso_file& percorso);
 
 // The picture as the BMP file's bytes: 24 bits a pixel, a fixed resolution
-// so that the same picture always gives the same file.
-QByteArray bmp_immagine(const QImage& immagine);
+// so that the same picture always gives the same file. A large picture's
+// rows are shared among up to `threads` threads; the bytes are the same.
+QByteArray bmp_immagine(const QImage& immagine, int threads = 1);
 
 // The two files a save writes, after checking the name: the parameter file,
 // then the whole picture as BMP at percorso_bmp.
 esito file_vista(const percorso_file& percorso, const insieme_parametri& p, const QImage& immagine,
-                 std::vector<uscita_file>& file);
+                 std::vector<uscita_file>& file, int threads = 1);
 
 // Writes that pair as one (see scrivi_insieme): after a failure both old
 // files stand as they were, after success both are new.

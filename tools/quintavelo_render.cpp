@@ -377,7 +377,9 @@ int main(int argc, char** argv) {
     // One set: after a failure every old file stands as it was.
     std::vector<uscita_file> file;
     if (!o->salva.vuoto())
-        if (esito e = file_vista(o->salva, m.parametri, sup.immagine(), file); !e) {
+        if (esito e = file_vista(o->salva, m.parametri, sup.immagine(), file,
+                                 o->threads > 0 ? o->threads : threads_disponibili());
+            !e) {
             errore(e.errore);
             return 1;
         }

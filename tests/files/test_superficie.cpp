@@ -187,17 +187,22 @@ void test_superficie::atterraggio_esatto() {
 void test_superficie::bmp_come_qt_data() {
     QTest::addColumn<int>("larghezza");
     QTest::addColumn<int>("altezza");
+    QTest::addColumn<int>("threads");
     // every padding of a 24-bit row: 3 w mod 4 is 0, 3, 2, 1
-    for (int w = 1; w <= 8; ++w) QTest::addRow("%d x 3", w) << w << 3;
-    QTest::newRow("1 x 1") << 1 << 1;
-    QTest::newRow("even 480 x 2") << 480 << 2;
-    QTest::newRow("odd 491 x 7") << 491 << 7;
-    QTest::newRow("odd 1657 x 5") << 1657 << 5;
+    for (int w = 1; w <= 8; ++w) QTest::addRow("%d x 3", w) << w << 3 << 1;
+    QTest::newRow("1 x 1") << 1 << 1 << 1;
+    QTest::newRow("even 480 x 2") << 480 << 2 << 1;
+    QTest::newRow("odd 491 x 7") << 491 << 7 << 1;
+    QTest::newRow("odd 1657 x 5") << 1657 << 5 << 1;
+    // rows shared out: pieces meet without a gap or an overlap
+    QTest::newRow("odd 1657 x 701 on 7 threads (4 pieces)") << 1657 << 701 << 7;
+    QTest::newRow("even 1600 x 1200 on 3 threads") << 1600 << 1200 << 3;
 }
 
 void test_superficie::bmp_come_qt() {
     QFETCH(int, larghezza);
     QFETCH(int, altezza);
+    QFETCH(int, threads);
     QImage img(larghezza, altezza, QImage::Format_RGB32);
     std::uint32_t k = 12345;
     for (int y = 0; y < altezza; ++y)
@@ -214,7 +219,7 @@ void test_superficie::bmp_come_qt() {
     QBuffer buffer(&attesi);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(riferimento.save(&buffer, "BMP"));
-    QCOMPARE(bmp_immagine(img), attesi);
+    QCOMPARE(bmp_immagine(img, threads), attesi);
 }
 
 void test_superficie::canale_in_interi() {

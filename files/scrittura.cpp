@@ -291,11 +291,12 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
             return errore_di(t.u->percorso, e);
         }
         int e = scrivi_tutto(fd, t.u->dati);
-        // the old file's permission bits and, where we may, its owner
-        if (!e && s_fchmod(fd, t.esiste ? (t.vecchio.st_mode & 07777) : (0666 & ~maschera)) != 0) e = errno;
+        // the old file's owner where we may (first: a change of owner clears
+        // set-id bits), then its permission bits
         if (!e && t.esiste && (t.vecchio.st_uid != ::geteuid() || t.vecchio.st_gid != ::getegid()) &&
             s_fchown(fd, t.vecchio.st_uid, t.vecchio.st_gid) != 0 && errno != EPERM)
             e = errno;
+        if (!e && s_fchmod(fd, t.esiste ? (t.vecchio.st_mode & 07777) : (0666 & ~maschera)) != 0) e = errno;
         if (!e && s_fdatasync(fd) != 0 && !non_supportato(errno)) e = errno;
         if (s_close(fd) != 0 && !e) e = errno;
         if (e) {

@@ -386,6 +386,17 @@ void test_scrittura::permessi_conservati() {
     QCOMPARE(modo_di(in_dir("vista.qvl")) & 07777, mode_t(0751));
     QCOMPARE(modo_di(in_dir("vista.bmp")) & 07777, mode_t(0400));
 
+    // root saving another user's file keeps its owner and its set-id bits
+    scrivi(in_dir("altrui.qvl"), "old", 06750);
+    QCOMPARE(::chown(in_dir("altrui.qvl").constData(), 12345, 23456), 0);
+    QCOMPARE(::chmod(in_dir("altrui.qvl").constData(), 06750), 0);
+    QVERIFY(scrivi_file(percorso_file::da_byte(in_dir("altrui.qvl")), "new"));
+    struct stat st;
+    QCOMPARE(::stat(in_dir("altrui.qvl").constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(12345));
+    QCOMPARE(st.st_gid, gid_t(23456));
+    QCOMPARE(st.st_mode & 07777, mode_t(06750));
+
     // a new file gets what the umask leaves of rw for everyone
     const mode_t vecchia = ::umask(027);
     const esito e = scrivi_file(percorso_file::da_byte(in_dir("nuovo.txt")), "x");

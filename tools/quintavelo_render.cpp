@@ -33,6 +33,12 @@
 #include "files/superficie_immagine.h"
 #include "tools/disegno_parallelo.h"
 
+#if defined(__has_feature)
+#define QUINTAVELO_ASAN_CLANG __has_feature(address_sanitizer)
+#else
+#define QUINTAVELO_ASAN_CLANG 0
+#endif
+
 using namespace quintavelo;
 
 namespace {
@@ -396,5 +402,13 @@ int main(int argc, char** argv) {
     if (!e.avviso.isEmpty()) errore(e.avviso);
     if (!e) errore(e.errore);
     const int stato = e ? 0 : 1;
+#if !defined(__SANITIZE_ADDRESS__) && !QUINTAVELO_ASAN_CLANG
+    // Everything is written and closed: the process ends here, and the
+    // picture, the grid and the idle worker threads go with it at once
+    // instead of being taken apart one by one (10 ms at 1600 x 1200). The
+    // sanitizer builds end normally, for their leak check.
+    std::fflush(nullptr);
+    std::_Exit(stato);
+#endif
     return stato;
 }

@@ -2,6 +2,7 @@
 // in other formats holds exactly the save's pixels, an extension without a
 // writer is refused before the render, and progress goes to a terminal only.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -226,12 +227,16 @@ void test_render_immagine::avanzamento() {
     if (su_terminale) p.setStandardErrorFile(tty.lato(), QIODevice::Append);
     // a small area: even the one-second threshold is far away
     p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "64x48", "--threads", "1"});
+    // drained while it runs, so that a full terminal never holds the renderer up
     QByteArray schermo;
-    while (!p.waitForFinished(100)) {
+    const QDeadlineTimer limite(120000);
+    bool finito = false;
+    while (!(finito = p.waitForFinished(100)) && !limite.hasExpired()) {
         QVERIFY(p.state() != QProcess::NotRunning);
         schermo += tty.leggi();
     }
     schermo += tty.leggi();
+    QVERIFY2(finito, schermo.constData());  // on failure QProcess ends the renderer
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardError(), QByteArray());

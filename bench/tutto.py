@@ -56,6 +56,38 @@ def carico():
         return f.read().split()[0]
 
 
+def _tempi_cpu():
+    with open("/proc/stat") as f:
+        v = [int(x) for x in f.readline().split()[1:]]
+    return sum(v), v[3] + v[4]   # all, idle + waiting for I/O
+
+
+def occupate(secondi=1.0):
+    """CPUs busy over the next `secondi`, whoever keeps them busy."""
+    t0, i0 = _tempi_cpu()
+    time.sleep(secondi)
+    t1, i1 = _tempi_cpu()
+    return (1 - (i1 - i0) / max(1, t1 - t0)) * os.cpu_count()
+
+
+def stato_macchina(attendi=None, limite=900):
+    """The machine's load, printed at the head of each section; with attendi, first waits (up to limite s)
+    until fewer than attendi CPUs are busy."""
+    atteso = 0.0
+    n = occupate()
+    if attendi is not None:
+        inizio = time.perf_counter()
+        while n >= attendi and time.perf_counter() - inizio < limite:
+            n = occupate(2.0)
+        atteso = time.perf_counter() - inizio
+    testo = "machine: %.1f of %d CPUs busy with other work in the last second, load average %s" % (
+        n, os.cpu_count(), carico())
+    if attendi is not None:
+        testo += " (waited %.0f s for fewer than %g busy%s)" % (atteso, attendi, "" if n < attendi else
+                                                                   ": gave up")
+    return testo
+
+
 class banco:
     def __init__(self, a):
         self.a = a
@@ -173,7 +205,7 @@ class banco:
         w, h = DIMENSIONI[0]
         print("\n== whole quintavelo-render process with --save, %d x %d (best of %d; plain loop: best of %d) =="
               % (w, h, n, self.a.ripeti_semplice))
-        print("load average %s" % carico())
+        print(stato_macchina(self.a.attendi))
         print("%-9s %8s %6s %9s %9s %8s %8s %9s %9s   %s" % ("view", "plain s", "cpu %", "all s", "1 thr s", "all x",
                                                              "1 thr x", "target", "target", "bytes"))
         print("%-9s %8s %6s %9s %9s %8s %8s %9s %9s" % ("", "", "", "", "", "", "", "all", "1 thr"))
@@ -218,7 +250,7 @@ class banco:
         n = self.a.ripeti
         print("\n== whole process at three sizes (best of %d; %d x %d: best of %d) ==" % (
             n, *DIMENSIONI[-1], max(1, n // 2)))
-        print("load average %s" % carico())
+        print(stato_macchina(self.a.attendi))
         tab = {}
         prima = self.risultati.get("process_1600", {})
         for w, h in DIMENSIONI:
@@ -257,7 +289,7 @@ class banco:
 
     def passate(self):
         print("\n== the renderer's pass alone, in one process (quintavelo_bench; best of %d) ==" % self.a.ripeti)
-        print("load average %s" % carico())
+        print(stato_macchina(self.a.attendi))
         righe = []
         for w, h in DIMENSIONI[:2]:
             righe += self.passate_in_processo(w, h, [0, 1])
@@ -297,7 +329,7 @@ class banco:
 
     def conti(self):
         print("\n== quintavelo_bench: counts alone and whole passes in one process (best of %d) ==" % self.a.ripeti)
-        print("load average %s" % carico(), flush=True)
+        print(stato_macchina(self.a.attendi), flush=True)
         r = subprocess.run([self.bench, "--ripeti", str(self.a.ripeti)], timeout=1800)
         self.risultati["counts_exact"] = r.returncode == 0
         if r.returncode != 0:
@@ -317,7 +349,7 @@ class banco:
               " (the same view again) to the closing beep (%d presses%s) ==" % (
                   os.path.relpath(self.app), n, "; a second render running all the while" if sotto_carico
                   else ""))
-        print("load average %s" % carico())
+        print(stato_macchina(None if sotto_carico else self.a.attendi))
         # (size, view): the view typed into the coordinate fields before its presses
         casi = [(DIMENSIONI[0], "classic"), (DIMENSIONI[0], "boundary"), (DIMENSIONI[0], "deep"),
                 (DIMENSIONI[1], "classic")]
@@ -503,7 +535,7 @@ class banco:
             sfondo.avvia()
         try:
             time.sleep(0.5)
-            print("load average %s" % carico())
+            print(stato_macchina(None if sotto_carico else self.a.attendi))
             tempi = {(v, t): [] for v, *_ in VISTE for t in conti}
             for _ in range(n):   # interleaved, so that a burst of other load spreads over every count
                 for nome, *_ in VISTE:
@@ -641,6 +673,8 @@ def main():
     a.add_argument("--solo", default="processo,dimensioni,passate,finestra,scala,finestra-carico,conti",
                    help="sections to run, comma-separated (all by default)")
     a.add_argument("--json", help="also write every figure to this file")
+    a.add_argument("--attendi", type=float, metavar="CPUS",
+                   help="before each section, wait (up to 15 minutes) until fewer than CPUS are busy")
     a = a.parse_args()
     a.ripeti = max(1, a.ripeti)
     a.ripeti_semplice = max(1, a.ripeti_semplice)

@@ -111,7 +111,10 @@ private:
         std::string_view item = item_;
         // a byte order mark some editors put before the first number
         if (inizio_item_ == 0 && item.starts_with("\xEF\xBB\xBF")) item.remove_prefix(3);
-        if (item.empty()) return true;
+        if (item.empty()) {  // the mark alone
+            item_.clear();
+            return true;
+        }
         const QString quale = QString("ELEMENTO %1 (%2)").arg(n_ + 1).arg(item_mostrato(item));
         double v = 0;
         if (leggi_numero(item, v) != item.size()) return ferma(quale + " NON È UN NUMERO");

@@ -188,6 +188,8 @@ void test_file_parametri::lettura_tollerante_data() {
     QTest::newRow("an item of the longest length")
         << con_item(17, ("4.3" + QByteArray(massimo_item - 3, '0')).constData());
     QTest::newRow("byte order mark on a line of its own") << "\xEF\xBB\xBF\r\n" + file_predefinito;
+    QTest::newRow("byte order mark, then an item of the longest length")
+        << "\xEF\xBB\xBF\r\n" + con_item(1, ("1." + QByteArray(massimo_item - 2, '0')).constData());
     QTest::newRow("22nd item glued to garbage") << unisci(" ", " 7xyz");
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + file_predefinito;
     QTest::newRow("other spellings of the same numbers")
@@ -222,6 +224,7 @@ void test_file_parametri::lettura_fallita_lascia_tutto_data() {
     QTest::newRow("above 16 bits") << con_item(7, "32768") << "ELEMENTO 7 (32768) FUORI DAI 16 BIT";
     QTest::newRow("below 16 bits") << con_item(21, "-32769") << "ELEMENTO 21 (-32769) FUORI DAI 16 BIT";
     QTest::newRow("far beyond 16 bits") << con_item(20, "1E300") << "ELEMENTO 20 (1E300) FUORI DAI 16 BIT";
+    QTest::newRow("a byte order mark after the first item") << con_item(2, "\xEF\xBB\xBF-.5") << "ELEMENTO 2 (??" "?-.5) NON È UN NUMERO";
     QTest::newRow("a control character") << con_item(5, "0\x01") << "ELEMENTO 5 (0?) NON È UN NUMERO";
     QTest::newRow("an item longer than any number needs")
         << con_item(3, QByteArray(massimo_item + 1, '0').constData()) << "ELEMENTO 3 (000000000000000000000000...) TROPPO LUNGO";

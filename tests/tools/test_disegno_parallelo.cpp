@@ -39,12 +39,10 @@ QByteArray testo_griglia(const griglia& g) {
     QByteArray t = QByteArray::number(g.col_min()) + ' ' + QByteArray::number(g.col_max()) + ' ' +
                    QByteArray::number(g.riga_min()) + ' ' + QByteArray::number(g.riga_max()) + '\n';
     QByteArray celle;
-    celle.reserve(static_cast<qsizetype>(g.col_max() - g.col_min() + 1) * (g.riga_max() - g.riga_min() + 1) * 2);
+    const qsizetype larghezza = g.col_max() - g.col_min() + 1;
     for (int r = g.riga_min(); r <= g.riga_max(); ++r)
-        for (int c = g.col_min(); c <= g.col_max(); ++c) {
-            const std::int16_t n = g.leggi(c, r);
-            celle.append(reinterpret_cast<const char*>(&n), 2);
-        }
+        celle.append(reinterpret_cast<const char*>(g.celle_riga(r, g.col_min(), g.col_max()) + g.col_min()),
+                     larghezza * 2);
     return t + celle;
 }
 
@@ -87,7 +85,9 @@ void test_disegno_parallelo::stessi_byte_data() {
                                                                  << 0 << true << true;
     QTest::newRow("magnification -2: turned half round") << 64 << 48 << vista_prova{-0.5, 0.1, -2, 0, 3} << 0
                                                          << true << true;
-    QTest::newRow("1700 x 1250, beyond the grid's first size") << 1700 << 1250 << classica << 0 << true << true;
+    // past the grid's first 1601 x 1201 cells, in one direction at a time (cheaply)
+    QTest::newRow("1605 x 12, beyond the grid's columns") << 1605 << 12 << classica << 0 << true << true;
+    QTest::newRow("12 x 1205, beyond the grid's rows") << 12 << 1205 << bordo << 0 << true << true;
     // the sweep
     QTest::newRow("9 x 9: too small, the sweep") << 9 << 9 << classica << 0 << true << false;
     QTest::newRow("10 x 9: too low, the sweep") << 10 << 9 << bordo << 0 << true << false;

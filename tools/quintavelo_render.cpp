@@ -279,12 +279,12 @@ esito controlla_formato(const percorso_file& p) {
                             elenco.join(' ')));
 }
 
-// The picture's bytes in the name's format: for BMP the save's own file,
-// for the others Qt's image writer.
-esito byte_immagine(const QImage& immagine, const percorso_file& p, QByteArray& dati) {
+// The picture's bytes in the name's format: for BMP the save's own file
+// (its rows shared among the threads), for the others Qt's image writer.
+esito byte_immagine(const QImage& immagine, const percorso_file& p, int threads, QByteArray& dati) {
     const QByteArray formato = formato_di(p);
     if (formato == "bmp") {
-        dati = bmp_immagine(immagine);
+        dati = bmp_immagine(immagine, threads);
         return {};
     }
     QBuffer buffer(&dati);
@@ -382,16 +382,16 @@ int main(int argc, char** argv) {
 
     // One set: after a failure every old file stands as it was.
     std::vector<uscita_file> file;
+    const int threads = o->threads > 0 ? o->threads : threads_disponibili();
     if (!o->salva.vuoto())
-        if (esito e = file_vista(o->salva, m.parametri, sup.immagine(), file,
-                                 o->threads > 0 ? o->threads : threads_disponibili());
+        if (esito e = file_vista(o->salva, m.parametri, sup.immagine(), file, threads);
             !e) {
             errore(e.errore);
             return 1;
         }
     if (!o->immagine.vuoto()) {
         QByteArray dati;
-        if (esito e = byte_immagine(sup.immagine(), o->immagine, dati); !e) {
+        if (esito e = byte_immagine(sup.immagine(), o->immagine, threads, dati); !e) {
             errore(e.errore);
             return 1;
         }

@@ -2,7 +2,8 @@
 # Builds the Debian package from an existing build folder (default build/),
 # installs it with apt, renders a small view with the installed program in a
 # scratch folder, and removes the package again, checking that every one of
-# its files is gone. Needs root (or sudo); CI runs it after the test suite.
+# its files is gone. A quintavelo package installed before is purged first.
+# Needs root (or sudo); CI runs it after the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cartella_build=$(realpath "${1:-build}")

@@ -5,17 +5,19 @@
      views, on all threads and on one, against the plain loop in the same run;
   2. the same at 3200 x 2400 and 6400 x 4800, and each size's time against the
      previous one's;
-  3. the renderer's pass alone and its longest wait between two yields (from
-     quintavelo_bench), and the peak memory of each process;
+  3. the pass alone in one process (quintavelo_bench --passate): the sweep, its
+     longest wait between two yields, and the renderer's own pass;
   4. the real window on an X display (Xvfb): from the press to the closing
-     beep, the longest wait between two yields and the peak memory, at
-     1600 x 1200 and 3200 x 2400;
-  5. thread scaling 1, 2, 4, 8, all, while a second render runs beside;
+     beep, the longest wait between two yields, the peak memory, and its
+     pixels against the renderer's picture, at 1600 x 1200 (three views)
+     and 3200 x 2400;
+  5. thread scaling 1, 2, 4, 8, all, of the whole process and of the pass,
+     without and with a second render running beside; the window with it;
   6. quintavelo_bench itself: the counts alone and the whole pass in one
      process, each fast count checked against the plain one.
 
-Each figure is printed beside its target, met or not. Run through
-scripts/bench.sh, which builds first.
+Each figure is printed beside its target, met or not, and a summary of the
+targets ends the run. Run through scripts/bench.sh, which builds first.
 """
 
 import argparse
@@ -194,11 +196,11 @@ class banco:
         print("machine: %s, %s CPUs (%s thread per core), %s, hypervisor %s; AVX2 %s, AVX-512 %s; %.1f GiB"
               % (m["cpu"], m["cpus"], m["threads_per_core"], m["clock"], m["hypervisor"],
                  "yes" if m["avx2"] else "no", "yes" if m["avx512"] else "no", m["memory_gib"]))
-        print("this process may run on %d CPUs; vector unit in use: %s; load average now %s"
-              % (m["affinity"], vettore or "?", m["load_at_start"]))
-        t, _ = self.processo(["/bin/true"])
-        print("starting and reaping a process from this script costs %.1f ms (included in every time below)"
-              % (t * 1e3))
+        print("this process may run on %d CPUs; vector unit in use: %s" % (m["affinity"], vettore or "?"))
+        print(stato_macchina())
+        t = min(self.processo(["/bin/true"])[0] for _ in range(20))
+        print("starting and reaping a process from this script costs %.1f ms (best of 20; included in every time"
+              " below)" % (t * 1e3))
 
     def processo_intero(self):
         n = self.a.ripeti

@@ -672,8 +672,9 @@ def main():
     a.add_argument("--build", default=os.path.join(QUI, "..", "build"), help="the build folder (build/)")
     a.add_argument("--ripeti", type=int, default=5, help="runs of each fast measurement (5)")
     a.add_argument("--ripeti-semplice", type=int, default=2, help="runs of each plain-loop measurement (2)")
-    a.add_argument("--solo", default="processo,dimensioni,passate,finestra,scala,finestra-carico,conti",
-                   help="sections to run, comma-separated (all by default)")
+    tutte = ["processo", "dimensioni", "passate", "finestra", "scala", "finestra-carico", "conti"]
+    a.add_argument("--solo", default=",".join(tutte),
+                   help="the sections to run, comma-separated, of: %s (all)" % ", ".join(tutte))
     a.add_argument("--json", help="also write every figure to this file")
     a.add_argument("--attendi", type=float, metavar="CPUS",
                    help="before each section, wait (up to 15 minutes) until fewer than CPUS are busy")
@@ -681,6 +682,8 @@ def main():
     a.ripeti = max(1, a.ripeti)
     a.ripeti_semplice = max(1, a.ripeti_semplice)
     sezioni = a.solo.split(",")
+    if any(x not in tutte for x in sezioni):
+        sys.exit("--solo: sections are %s" % ", ".join(tutte))
     b = banco(a)
     try:
         b.macchina()

@@ -260,6 +260,8 @@ private slots:
     void finestra_data();
     void finestra();
     void distrutto_durante_il_lavoro();
+    void righe_preparate_data();
+    void righe_preparate();
     void lavoratori_data();
     void lavoratori();
 };
@@ -436,6 +438,71 @@ void test_esattezza::distrutto_durante_il_lavoro() {
             QCOMPARE(s.bip_contati, 0);
         }
     }
+}
+
+void test_esattezza::righe_preparate_data() {
+    QTest::addColumn<int>("threads");
+    for (const int t : numeri_threads) QTest::newRow(nome_threads(t).c_str()) << t;
+}
+
+// A preparation that records what it was given.
+struct registro final : riga_preparata {
+    int j = 0;
+    double yy = 0;
+    std::vector<std::int16_t> conti;
+};
+struct preparazione_registro final : preparazione_righe {
+    std::unique_ptr<riga_preparata> prepara(int j, double yy, const std::int16_t* conti, int n) const override {
+        auto r = std::make_unique<registro>();
+        r->j = j;
+        r->yy = yy;
+        r->conti.assign(conti, conti + n);
+        return r;
+    }
+};
+struct fabbrica_registro final : fabbrica_preparazioni {
+    std::shared_ptr<const preparazione_righe> crea() override {
+        ++volte;
+        return std::make_shared<preparazione_registro>();
+    }
+    int volte = 0;
+};
+
+// What comes back prepared is the row asked, with the counts handed back,
+// numbered from the row where the work ahead last started again; it starts
+// again, asking the factory, at a new view and when told to.
+void test_esattezza::righe_preparate() {
+    QFETCH(int, threads);
+    const geometria g = geometria_area(90, 70);
+    const vista_righe a{-0.5, 0, 1, 0, 0, g.xmin, g.xmax};
+    vista_righe b = a;
+    b.ingr = 3;
+    const int n = campioni_riga(g.xmin, g.xmax);
+    const auto c = calcolatore_veloce(threads);
+    fabbrica_registro fabbrica;
+    std::vector<std::int16_t> conti(static_cast<std::size_t>(n)), attesi(static_cast<std::size_t>(n));
+    const auto semplice = calcolatore_semplice();
+    int k = 0, da = 0, preparate = 0;
+    for (double yy = g.ymin; yy <= g.ymax; yy += 0.9, ++k) {
+        if (k == 20) c->ricomincia();
+        const vista_righe& v = k < 40 ? a : b;
+        if (k == 20 || k == 40) da = k;
+        const std::unique_ptr<riga_preparata> p = c->conta_riga_preparata(v, yy, g.ymax, conti.data(), n, fabbrica);
+        semplice->conta_riga(v, yy, g.ymax, attesi.data(), n);
+        QCOMPARE(differenza(attesi, conti), QString());
+        if (p) {
+            const auto* r = dynamic_cast<const registro*>(p.get());
+            QVERIFY(r);
+            QVERIFY(r->yy == yy);
+            QCOMPARE(r->j, k - da);
+            QCOMPARE(differenza(attesi, r->conti), QString());
+            ++preparate;
+        }
+    }
+    c->fine_passata();
+    const bool lavoratori = threads != 1 && threads_disponibili() > 1;
+    QCOMPARE(fabbrica.volte, lavoratori ? 3 : 0);
+    if (lavoratori) QVERIFY(preparate > 0);
 }
 
 void test_esattezza::lavoratori_data() {

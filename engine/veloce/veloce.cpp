@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "engine/bit.h"
 #include "engine/spazzata.h"
 
@@ -25,6 +29,10 @@ std::vector<double> punti_riga(const vista_righe& v) {
 int threads_disponibili() { return std::max(tbb::info::default_concurrency(), 1); }
 
 namespace {
+
+#ifdef __linux__
+constexpr const char* nome_lavoratori = "quintavelo-calc";  // at most 15 characters
+#endif
 
 // Samples per piece of work: a few microseconds to a millisecond each, a
 // whole number of vector blocks for every vector width.
@@ -109,8 +117,15 @@ private:
             // Not the row the work ahead expected: start again from this one.
             // The calling thread is one of the threads; the workers start with
             // the first work ahead, so a computer never asked costs none.
-            if (fili_.empty())
-                for (int i = 0; i < lavoratori_; ++i) fili_.emplace_back([this] { lavora(); });
+            if (fili_.empty()) {
+                for (int i = 0; i < lavoratori_; ++i) {
+                    fili_.emplace_back([this] { lavora(); });
+#ifdef __linux__
+                    // so that a list of threads tells them apart
+                    pthread_setname_np(fili_.back().native_handle(), nome_lavoratori);
+#endif
+                }
+            }
             da_capo_ = false;
             con_prep_ = con_prep;
             const std::lock_guard l(m_);

@@ -520,19 +520,27 @@ void test_esattezza::lavoratori_data() {
 void test_esattezza::lavoratori() {
     QFETCH(int, threads);
     QFETCH(int, lavoratori);
-    const auto fili = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
-    if (fili() == 0) QSKIP("no /proc/self/task here");
-    const qsizetype prima = fili();
+    // the computer's workers, by the name they carry
+    const auto fili = [] {
+        int n = 0;
+        for (const QString& t : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f("/proc/self/task/" + t + "/comm");
+            n += f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == "quintavelo-calc";
+        }
+        return n;
+    };
+    if (!QFile::exists("/proc/self/task")) QSKIP("no /proc/self/task here");
+    QTRY_COMPARE(fili(), 0);  // those of earlier computers have gone
     {
         const auto c = calcolatore_veloce(threads);
-        QCOMPARE(fili(), prima);  // none yet: nothing asked
+        QCOMPARE(fili(), 0);  // none yet: nothing asked
         const geometria g = geometria_area(90, 70);
         const vista_righe v{-0.5, 0, 1, 0, 0, g.xmin, g.xmax};
         std::vector<std::int16_t> riga(static_cast<std::size_t>(campioni_riga(g.xmin, g.xmax)));
         c->conta_riga(v, g.ymin, g.ymax, riga.data(), static_cast<int>(riga.size()));
-        QCOMPARE(fili(), prima + lavoratori);
+        QCOMPARE(fili(), lavoratori);
     }
-    QCOMPARE(fili(), prima);
+    QTRY_COMPARE(fili(), 0);
 }
 
 QTEST_MAIN(test_esattezza)

@@ -19,11 +19,14 @@ void comandi_file::salva() {
     const QString percorso = dialogo_(&finestra_, true);
     if (percorso.isEmpty()) return;
     // A failed save writes nothing and leaves the panel as it was.
-    if (const esito e = salva_vista(percorso, finestra_.mot.parametri, finestra_.area.immagine()); !e) {
+    const esito e = salva_vista(percorso, finestra_.mot.parametri, finestra_.area.immagine());
+    if (!e) {
         messaggio_(&finestra_, e.errore);
         return;
     }
     finestra_.frame_com->hide();
+    // saved, but something is left over that the user should know of
+    if (!e.avviso.isEmpty()) messaggio_(&finestra_, e.avviso);
 }
 
 void comandi_file::carica() {

@@ -15,7 +15,8 @@ class comandi_file {
 public:
     explicit comandi_file(qvl_base& finestra) : finestra_(finestra) {}
 
-    // Saves the parameter set and the picture beside it under a chosen name.
+    // Saves the parameter set and the picture beside it under a chosen name;
+    // a failure, or a warning of a save that succeeded, goes to the message.
     void salva();
     // Loads a chosen parameter file, shows it, selects its scheme and renders it.
     void carica();

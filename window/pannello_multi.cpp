@@ -45,7 +45,9 @@ pannello_multi::pannello_multi(QWidget* genitore, insieme_parametri& p)
 
     // A speed is val_testo of its field's whole text at every change, with no check.
     const std::pair<QLineEdit*, double insieme_parametri::*> campi_velocita[] = {
-        {vis_vel1, &insieme_parametri::vel1}, {vis_vel2, &insieme_parametri::vel2}, {vis_vel3, &insieme_parametri::vel3}};
+        {vis_vel1, &insieme_parametri::vel1},
+        {vis_vel2, &insieme_parametri::vel2},
+        {vis_vel3, &insieme_parametri::vel3}};
     for (const auto& [campo, vel] : campi_velocita)
         connect(campo, &QLineEdit::textChanged, this,
                 [this, vel = vel](const QString& t) { p_.*vel = val_testo(t.toStdString()); });

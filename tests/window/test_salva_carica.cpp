@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
+#include "files/scrittura.h"
 #include "finestra_prova.h"
 #include "window/tassello_colore.h"
 
@@ -92,6 +94,7 @@ private slots:
     void salva_data();
     void salva();
     void salva_due_volte();
+    void salva_con_avviso();
     void salva_durante_render();
     void andata_e_ritorno();
     void carica_schema_senza_colore_con_pannello_zebra();
@@ -163,6 +166,28 @@ void test_salva_carica::salva_due_volte() {
     QCOMPARE(leggi(in("due.bmp")), bmp_immagine(f.immagine()));
     QCOMPARE(QDir(cartella_.path()).entryList(QDir::Files), (QStringList{"due.bmp", "due.qvl"}));
     QVERIFY(QFile::remove(in("due.qvl")) && QFile::remove(in("due.bmp")));
+}
+
+void test_salva_carica::salva_con_avviso() {
+    finestra_file f;
+    f.salva(in("riserva.qvl"));
+    f.campo("vis_ingr")->setText("4");
+    QTest::mouseClick(f.w.get(), Qt::LeftButton);
+    // replacing the pair, the second spare copy cannot be removed
+    int rimozioni = 0;
+    imposta_guasti([&](const char* chiamata) {
+        return qstrcmp(chiamata, "unlink") == 0 && ++rimozioni == 2 ? EACCES : 0;
+    });
+    f.salva(in("riserva.qvl"));
+    imposta_guasti({});
+    QCOMPARE(f.messaggi.size(), 1);
+    QVERIFY2(f.messaggi.first().startsWith(QLatin1String("FILE SCRITTI")), qPrintable(f.messaggi.first()));
+    // the save itself went through
+    QVERIFY(!f.c("frame_com")->isVisible());
+    QCOMPARE(leggi(in("riserva.qvl")), testo_parametri(f.p()));
+    QCOMPARE(leggi(in("riserva.bmp")), bmp_immagine(f.immagine()));
+    for (const QString& n : QDir(cartella_.path()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY(QFile::remove(in(n)));
 }
 
 void test_salva_carica::salva_durante_render() {

@@ -141,7 +141,8 @@ void test_tastiera::tab_tocca_solo_l_opzione_scelta_del_gruppo_data() {
     QTest::newRow("coordinate panel: of the five options only the selected ZEBRA")
         << QStringList{} << QStringList{"scegli_zebra", "coord", "colore"} + pulsanti + coordinate;
     QTest::newRow("coordinate panel: only the selected QBCOL -, after Text5; the disabled COLORE is passed")
-        << QStringList{"scegli_qbneg", "coord"} << QStringList{"coord"} + pulsanti + coordinate + QStringList{"scegli_qbneg"};
+        << QStringList{"scegli_qbneg", "coord"}
+        << QStringList{"coord"} + pulsanti + coordinate + QStringList{"scegli_qbneg"};
     QTest::newRow("zebra panel: sliders, then their labels")
         << QStringList{"colore"}
         << QStringList{"colore"} + pulsanti +

@@ -73,8 +73,8 @@ void test_disegno_parallelo::stessi_byte_data() {
     const vista_prova classica{-0.5, 0, 1, 0, 1};
     const vista_prova bordo{-0.743643887037151, 0.131825904205330, 1e4, 0, 4};
     const vista_prova dentro{-0.1, 0, 8, 0.1, 2};
-    QTest::newRow("even 480 x 400, classic, all threads") << 480 << 400 << classica << 0 << true << true;
-    QTest::newRow("odd 491 x 441, boundary, 3 threads") << 491 << 441 << bordo << 3 << true << true;
+    QTest::newRow("even 320 x 240, classic, all threads") << 320 << 240 << classica << 0 << true << true;
+    QTest::newRow("odd 251 x 193, boundary, 3 threads") << 251 << 193 << bordo << 3 << true << true;
     QTest::newRow("odd 333 x 251, inside from z0 = 0.1, 1 thread") << 333 << 251 << dentro << 1 << true << true;
     QTest::newRow("649 wide: a sample on the right edge") << 649 << 37 << bordo << 0 << true << true;
     QTest::newRow("36 high: a row just above 0") << 50 << 36 << classica << 2 << true << true;

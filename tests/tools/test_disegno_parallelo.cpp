@@ -3,6 +3,7 @@
 // beep, whichever path runs; and the sweep wherever the finish cannot be
 // shown to give the same.
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <bit>
 
@@ -11,6 +12,7 @@
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
 #include "files/superficie_immagine.h"
+#include "render_prova.h"
 #include "tools/disegno_parallelo.h"
 
 using namespace quintavelo;
@@ -60,6 +62,8 @@ class test_disegno_parallelo : public QObject {
 private slots:
     void stessi_byte_data();
     void stessi_byte();
+    void stessi_file_data();
+    void stessi_file();
 };
 
 void test_disegno_parallelo::stessi_byte_data() {
@@ -128,6 +132,47 @@ void test_disegno_parallelo::stessi_byte() {
     QCOMPARE(testo_griglia(ma.mappa), testo_griglia(mb.mappa));
     QCOMPARE(testo_parametri(ma.parametri), testo_parametri(mb.parametri));
     QCOMPARE(stato(ma, a), stato(mb, b));
+}
+
+void test_disegno_parallelo::stessi_file_data() {
+    QTest::addColumn<QString>("dimensioni");
+    QTest::addColumn<vista_prova>("vista");
+    QTest::newRow("classic, even 320 x 240") << "320x240" << vista_prova{-0.5, 0, 1, 0, 1};
+    QTest::newRow("boundary, odd 201 x 151") << "201x151"
+                                             << vista_prova{-0.743643887037151, 0.131825904205330, 1e4, 0, 4};
+    QTest::newRow("magnification 0.05, 10 x 10") << "10x10" << vista_prova{0.3, -0.2, 0.05, 0, 5};
+    QTest::newRow("9 x 9: the sweep on both sides") << "9x9" << vista_prova{-0.5, 0, 1, 0, 2};
+}
+
+// The renderer's files, with its pass against the plain loop's sweep
+// (--semplice): the parameter file, the picture and the counts, byte for byte.
+void test_disegno_parallelo::stessi_file() {
+    QFETCH(QString, dimensioni);
+    QFETCH(vista_prova, vista);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    insieme_parametri p = parametri_predefiniti();
+    p.centrox = vista.centrox;
+    p.centroy = vista.centroy;
+    p.ingr = vista.ingr;
+    p.zreal = vista.zreal;
+    p.modo = vista.modo;
+    QVERIFY(scrivi_parametri(dir.filePath("vista.qvl"), p));
+    QByteArray uscite[2][3];
+    for (int k = 0; k < 2; ++k) {
+        const QString nome = dir.filePath(k == 0 ? "finito" : "spazzato");
+        QStringList argomenti = {"--size", dimensioni, "--load", dir.filePath("vista.qvl"), "--save", nome + ".qvl",
+                                 "--counts", nome + ".txt"};
+        if (k == 1) argomenti << "--semplice";
+        QCOMPARE(prova::esegui_render(argomenti).stato, 0);
+        uscite[k][0] = prova::contenuto(nome + ".qvl");
+        uscite[k][1] = prova::contenuto(nome + ".bmp");
+        uscite[k][2] = prova::contenuto(nome + ".txt");
+        QVERIFY(uscite[k][1].startsWith("BM"));
+    }
+    QCOMPARE(uscite[0][0], uscite[1][0]);
+    QVERIFY(uscite[0][1] == uscite[1][1]);  // megabytes: no dump of the bytes
+    QVERIFY(uscite[0][2] == uscite[1][2]);
 }
 
 QTEST_GUILESS_MAIN(test_disegno_parallelo)

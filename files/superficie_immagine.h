@@ -24,7 +24,8 @@ public:
     int altezza_pixel() const override { return immagine_.height(); }
     void imposta_coordinate(double sinistra, double alto, double destra, double basso) override;
     // Lands on the device pixel floor((x - left) * W / (right - left)), and
-    // the same for y, so every row and column receives a sample.
+    // the same for y: with the passes' steps of 0.9 units every device row
+    // and column of an area at least 10 pixels each way receives a sample.
     void punto(float x, float y, colore c) override;
     void cedi_eventi() override {}
     void bip() override {}
@@ -52,8 +53,8 @@ public:
     int colonna_pixel(float x) const { return asse_x_.pixel(x, immagine_.width()); }
     int riga_pixel(float y) const { return asse_y_.pixel(y, immagine_.height()); }
     // True while user coordinates with whole-number edges are in force over
-    // the picture's present size: colonna_pixel and riga_pixel then give
-    // punto's landing exactly.
+    // the picture's present size, as every pass sets them: the landing is
+    // then the exact floor rule.
     bool coordinate_intere() const {
         return !in_pixel_ && asse_x_.intero && asse_y_.intero && asse_x_.n == immagine_.width() &&
                asse_y_.n == immagine_.height();

@@ -3,6 +3,7 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
@@ -31,10 +32,12 @@ void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& y
     }
     tbb::task_arena arena(threads);
     arena.execute([&] {
-        // a row a task: rows cost from microseconds to milliseconds, and
-        // stealing evens out the dear ones
+        // a row a task: rows cost from microseconds to milliseconds, stealing
+        // evens out the dear ones, and a worker preempted under load holds
+        // back one row at most
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, yy.size(), 1),
-                          [&](const tbb::blocked_range<std::size_t>& r) { righe(r.begin(), r.end()); });
+                          [&](const tbb::blocked_range<std::size_t>& r) { righe(r.begin(), r.end()); },
+                          tbb::simple_partitioner());
     });
 }
 

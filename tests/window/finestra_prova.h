@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -51,16 +52,17 @@ inline QImage render_riferimento(int larghezza, int altezza, const insieme_param
 
 // Runs apri, which shows a modal dialog of type D, and hands the dialog to
 // rispondi once it is shown (and active, where attivo), which must close it.
-// A dialog that does not come or stays open is rejected after a few seconds
-// rather than hang the test.
+// A dialog that does not come or stays open is rejected after half a minute
+// (a loaded machine may take seconds to show one) rather than hang the test.
 template <class D, class F>
 void con_dialogo(const std::function<void()>& apri, F rispondi, bool attivo = false) {
-    int tentativi = 0;
+    QElapsedTimer da_quando;
+    da_quando.start();
     QTimer t;
     t.setInterval(10);
     QObject::connect(&t, &QTimer::timeout, [&] {
         QWidget* modale = QApplication::activeModalWidget();
-        if (++tentativi > 500) {
+        if (da_quando.hasExpired(30000)) {
             if (auto* d = qobject_cast<QDialog*>(modale)) d->reject();
             return;
         }

@@ -77,11 +77,9 @@ int scrivi_tutto(int fd, const QByteArray& dati) {
     const char* d = dati.constData();
     qsizetype resto = dati.size();
     while (resto > 0) {
-        // in pieces, so that a Ctrl-C during a large picture is seen soon
-        if (segnali_rimandati::arrivato()) return EINTR;
-        const ssize_t k = s_write(fd, d, static_cast<std::size_t>(std::min<qsizetype>(resto, 1 << 23)));
+        const ssize_t k = s_write(fd, d, static_cast<std::size_t>(std::min<qsizetype>(resto, 1 << 30)));
         if (k < 0) {
-            if (errno == EINTR && !segnali_rimandati::arrivato()) continue;
+            if (errno == EINTR) continue;
             return errno;
         }
         if (k == 0) return EIO;
@@ -146,7 +144,6 @@ QString motivo_errno(int e, bool lettura) {
     case EMFILE:
     case ENFILE: return "TROPPI FILE APERTI";
     case ENOMEM: return "MEMORIA INSUFFICIENTE";
-    case EINTR: return "INTERROTTO";
     default: return lettura ? "ERRORE DI LETTURA" : "ERRORE DI SCRITTURA";
     }
 }
@@ -261,9 +258,8 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
     std::vector<bersaglio> b;
     if (esito e = esamina(percorsi, regole, b); !e) return e;
     for (std::size_t i = 0; i < file.size(); ++i) b[i].u = &file[i];
-    // Ctrl-C until the end of this call only stops the write cleanly; the
-    // signal then takes its course.
-    const segnali_rimandati rimandati;
+    // Ctrl-C meanwhile removes the temporary files before it ends the process.
+    guardia_segnali guardia;
 
     // Removes the temporary files written so far.
     const auto scarta = [&b] {
@@ -281,9 +277,15 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
         int fd = -1;
         for (int prova = 0; prova < 100 && fd < 0; ++prova) {
             const QByteArray nome = nome_temporaneo(t.reale);
+            guardia.registra(nome);
             fd = s_open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) t.temporaneo = nome;
-            else if (errno != EEXIST) break;
+            if (fd >= 0) {
+                t.temporaneo = nome;
+            } else if (errno == EEXIST) {
+                guardia.ritira();
+            } else {
+                break;
+            }
         }
         if (fd < 0) {
             const int e = errno;
@@ -341,12 +343,8 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
         }
     }
 
-    // Past this point the files change; a signal that came while they were
-    // written stops here instead.
-    if (segnali_rimandati::arrivato()) {
-        scarta();
-        return errore_di(file.front().percorso, EINTR);
-    }
+    // From here a signal waits until every file is in place or put back.
+    guardia.posa();
 
     // Each file takes its place; the old one stays reachable under the
     // temporary name until all are in place.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
@@ -36,42 +38,71 @@ namespace sistema {
 namespace {
 
 constexpr int fatali[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int massimo_temporanei = 32;
+// Plain storage the handler can read without taking a lock or allocating.
+char temporanei[massimo_temporanei][PATH_MAX];
+volatile std::sig_atomic_t n_temporanei = 0;
+volatile std::sig_atomic_t in_posa = 0;
 volatile std::sig_atomic_t preso = 0;
-int attivi = 0;  // nested writes share one set of handlers
+struct ::sigaction prima[4];
 
-void prendi(int s) { preso = s; }
+void prendi(int s) {
+    int k = 0;
+    while (fatali[k] != s) ++k;
+    if (in_posa) {
+        preso = s;
+        return;
+    }
+    // only async-signal-safe calls here: unlink, sigaction, raise
+    for (int i = 0; i < n_temporanei; ++i) ::unlink(temporanei[i]);
+    ::sigaction(s, &prima[k], nullptr);
+    ::raise(s);  // blocked while this handler runs: delivered, as before, once it returns
+}
 
 }  // namespace
 
-segnali_rimandati::segnali_rimandati() {
-    if (attivi++ > 0) return;
+guardia_segnali::guardia_segnali() {
+    n_temporanei = 0;
+    in_posa = 0;
     preso = 0;
     struct ::sigaction a {};
     a.sa_handler = prendi;
-    sigemptyset(&a.sa_mask);
-    a.sa_flags = 0;  // no SA_RESTART: a blocked open or write returns with EINTR
+    sigfillset(&a.sa_mask);  // one at a time
+    a.sa_flags = SA_RESTART;
     for (int i = 0; i < 4; ++i) {
-        ::sigaction(fatali[i], nullptr, &prima_[i]);
-        if (prima_[i].sa_handler != SIG_IGN) ::sigaction(fatali[i], &a, nullptr);  // an ignored signal stays ignored
+        ::sigaction(fatali[i], nullptr, &prima[i]);
+        if (prima[i].sa_handler != SIG_IGN) ::sigaction(fatali[i], &a, nullptr);  // an ignored signal stays ignored
     }
 }
 
-segnali_rimandati::~segnali_rimandati() {
-    if (--attivi > 0) return;
-    for (int i = 0; i < 4; ++i) ::sigaction(fatali[i], &prima_[i], nullptr);
+guardia_segnali::~guardia_segnali() {
+    for (int i = 0; i < 4; ++i) ::sigaction(fatali[i], &prima[i], nullptr);
+    n_temporanei = 0;
+    in_posa = 0;
     if (const int s = preso) {
         preso = 0;
         ::raise(s);
     }
 }
 
-bool segnali_rimandati::arrivato() { return preso != 0; }
+void guardia_segnali::registra(const QByteArray& temporaneo) {
+    const int n = n_temporanei;
+    if (n == massimo_temporanei || temporaneo.size() >= PATH_MAX) return;
+    std::memcpy(temporanei[n], temporaneo.constData(), static_cast<std::size_t>(temporaneo.size()) + 1);
+    n_temporanei = n + 1;  // only now may the handler look at it
+}
+
+void guardia_segnali::ritira() {
+    if (n_temporanei > 0) n_temporanei = n_temporanei - 1;
+}
+
+void guardia_segnali::posa() { in_posa = 1; }
 
 int s_open(const char* p, int flag, mode_t modo) {
     if (guasta("open")) return -1;
     int fd;
     do fd = ::open(p, flag, modo);
-    while (fd < 0 && errno == EINTR && !segnali_rimandati::arrivato());
+    while (fd < 0 && errno == EINTR);
     return fd;
 }
 ssize_t s_read(int fd, void* buf, std::size_t n) { return guasta("read") ? -1 : ::read(fd, buf, n); }

@@ -16,20 +16,22 @@ QString motivo_errno(int e, bool lettura);
 namespace sistema {
 
 // While it lives, a signal that would end the process (Ctrl-C, SIGTERM,
-// SIGHUP, SIGQUIT) is only noted: a write in progress can then put every
-// old file back and remove its temporary files first. At its end the old
-// handlers come back and a noted signal is raised again.
-class segnali_rimandati {
+// SIGHUP, SIGQUIT) first removes the temporary files registered with it and
+// then takes its course, even while a FIFO's open waits for a reader. Once
+// the files start taking their places (posa), such a signal is only noted
+// and raised again at the end, when every file is in place or put back.
+class guardia_segnali {
 public:
-    segnali_rimandati();
-    ~segnali_rimandati();
-    segnali_rimandati(const segnali_rimandati&) = delete;
-    segnali_rimandati& operator=(const segnali_rimandati&) = delete;
-    // Whether such a signal has come meanwhile.
-    static bool arrivato();
-
-private:
-    struct ::sigaction prima_[4];
+    guardia_segnali();
+    ~guardia_segnali();
+    guardia_segnali(const guardia_segnali&) = delete;
+    guardia_segnali& operator=(const guardia_segnali&) = delete;
+    // A temporary file to remove if the process is ended meanwhile; named
+    // before it is created, so none is ever missed.
+    void registra(const QByteArray& temporaneo);
+    // The last name registered turned out to be someone else's file.
+    void ritira();
+    void posa();
 };
 
 int s_open(const char* percorso, int flag, mode_t modo);

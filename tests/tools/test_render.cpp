@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -326,10 +327,13 @@ void test_render::conti_su_un_terminale() {
         p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "9x5", "--counts", nome});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
+        // the terminal hands the bytes on by itself: wait for them, up to a bound
+        const QByteArray atteso = conti_attesi(m);
         QByteArray letto;
         char buf[4096];
-        for (ssize_t n; (n = ::read(padrone, buf, sizeof buf)) > 0;) letto.append(buf, n);
-        QCOMPARE(letto, conti_attesi(m));
+        for (pollfd pf{padrone, POLLIN, 0}; letto.size() < atteso.size() && ::poll(&pf, 1, 10000) > 0;)
+            if (const ssize_t n = ::read(padrone, buf, sizeof buf); n > 0) letto.append(buf, n);
+        QCOMPARE(letto, atteso);
     }
     ::close(schiavo);
     ::close(padrone);

@@ -12,6 +12,7 @@
 
 #ifdef __linux__
 #include <pthread.h>
+#include <signal.h>
 #endif
 
 #include "engine/bit.h"
@@ -75,10 +76,10 @@ public:
     explicit veloce(int threads) : lavoratori_(threads - 1), finestra_(std::clamp(4 * threads, 8, 64)) {}
 
     ~veloce() override {
+        ricomincia_lavoro();
         {
             const std::lock_guard l(m_);
             fine_ = true;
-            ricomincia_lavoro();
         }
         sveglia_.notify_all();
         for (std::thread& t : fili_) t.join();
@@ -97,7 +98,6 @@ public:
     void ricomincia() override { da_capo_ = true; }
 
     void fine_passata() override {
-        const std::lock_guard l(m_);
         ricomincia_lavoro();
         flusso_.reset();
     }
@@ -117,18 +117,9 @@ private:
             // Not the row the work ahead expected: start again from this one.
             // The calling thread is one of the threads; the workers start with
             // the first work ahead, so a computer never asked costs none.
-            if (fili_.empty()) {
-                for (int i = 0; i < lavoratori_; ++i) {
-                    fili_.emplace_back([this] { lavora(); });
-#ifdef __linux__
-                    // so that a list of threads tells them apart
-                    pthread_setname_np(fili_.back().native_handle(), nome_lavoratori);
-#endif
-                }
-            }
+            if (fili_.empty()) avvia_lavoratori();
             da_capo_ = false;
             con_prep_ = con_prep;
-            const std::lock_guard l(m_);
             ricomincia_lavoro();
             flusso_ = std::make_shared<const flusso>(v, fabbrica ? fabbrica->crea() : nullptr);
             prossimo_j_ = 0;
@@ -142,34 +133,63 @@ private:
         }
         const std::shared_ptr<riga_avanti> r = righe_.front();
         righe_.pop_front();
-        // Rows ahead go out in batches, so that most rows wake nobody.
-        if (static_cast<int>(righe_.size()) < finestra_ / 2 && prossima_y_ <= limite_y) {
-            const std::lock_guard l(m_);
-            pubblica(limite_y);
-        }
+        // Rows ahead go out in batches of three quarters of the window, so
+        // that most rows wake nobody.
+        if (static_cast<int>(righe_.size()) <= finestra_ / 4 && prossima_y_ <= limite_y) pubblica(limite_y);
         prendi(*r, conti);
         if (r->completa.load(std::memory_order_acquire)) return std::move(r->preparata);
         return nullptr;
     }
 
-    // The rows from prossima_y_ on, by the same repeated addition as the
-    // pass, up to finestra_ of them ahead (bounded memory). Under m_.
-    void pubblica(double limite_y) {
-        const std::size_t prima = coda_.size();
-        while (static_cast<int>(righe_.size()) < finestra_ && prossima_y_ <= limite_y) {
-            auto r = std::make_shared<riga_avanti>(flusso_, prossimo_j_++, prossima_y_);
-            righe_.push_back(r);
-            coda_.push_back(std::move(r));
-            prossima_y_ += passo_spazzata;
+    void avvia_lavoratori() {
+#ifdef __linux__
+        // Workers start with every signal blocked, so that a signal sent to
+        // the process reaches the thread that may wait for it (a blocked
+        // open or write to be interrupted), never a worker.
+        sigset_t tutti, prima;
+        sigfillset(&tutti);
+        pthread_sigmask(SIG_SETMASK, &tutti, &prima);
+#endif
+        for (int i = 0; i < lavoratori_; ++i) {
+            fili_.emplace_back([this] { lavora(); });
+#ifdef __linux__
+            // so that a list of threads tells them apart
+            pthread_setname_np(fili_.back().native_handle(), nome_lavoratori);
+#endif
         }
-        if (coda_.size() > prima && dormienti_ > 0) sveglia_.notify_all();
+#ifdef __linux__
+        pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+#endif
     }
 
-    // Drops the rows ahead; pieces still running find their stream given up. Under m_.
+    // The rows from prossima_y_ on, by the same repeated addition as the
+    // pass, up to finestra_ of them ahead (bounded memory). They are made
+    // outside the lock, and one sleeping worker is woken: each worker that
+    // finds more work than it takes wakes the next, so the sweep pays for
+    // one wake-up at most.
+    void pubblica(double limite_y) {
+        std::vector<std::shared_ptr<riga_avanti>> nuove;
+        while (static_cast<int>(righe_.size() + nuove.size()) < finestra_ && prossima_y_ <= limite_y) {
+            nuove.push_back(std::make_shared<riga_avanti>(flusso_, prossimo_j_++, prossima_y_));
+            prossima_y_ += passo_spazzata;
+        }
+        if (nuove.empty()) return;
+        righe_.insert(righe_.end(), nuove.begin(), nuove.end());
+        bool sveglia;
+        {
+            const std::lock_guard l(m_);
+            coda_.insert(coda_.end(), nuove.begin(), nuove.end());
+            sveglia = dormienti_ > 0;
+        }
+        if (sveglia) sveglia_.notify_one();
+    }
+
+    // Drops the rows ahead; pieces still running find their stream given up.
     void ricomincia_lavoro() {
         if (flusso_) flusso_->annullato.store(true, std::memory_order_relaxed);
-        coda_.clear();
         righe_.clear();
+        const std::lock_guard l(m_);
+        coda_.clear();
     }
 
     // The counts of r into conti: the pieces nobody has claimed computed here,
@@ -222,17 +242,24 @@ private:
         std::shared_ptr<riga_avanti> r;
         for (;;) {
             if (!r) {
-                std::unique_lock l(m_);
-                for (;;) {
-                    if (fine_) return;
-                    while (!coda_.empty() && coda_.front()->prossimo.load(std::memory_order_relaxed) >= coda_.front()->pezzi)
-                        coda_.pop_front();
-                    if (!coda_.empty()) break;
-                    ++dormienti_;
-                    sveglia_.wait(l);
-                    --dormienti_;
+                bool altri = false;
+                {
+                    std::unique_lock l(m_);
+                    for (;;) {
+                        if (fine_) return;
+                        while (!coda_.empty() &&
+                               coda_.front()->prossimo.load(std::memory_order_relaxed) >= coda_.front()->pezzi)
+                            coda_.pop_front();
+                        if (!coda_.empty()) break;
+                        ++dormienti_;
+                        sveglia_.wait(l);
+                        --dormienti_;
+                    }
+                    r = coda_.front();
+                    altri = dormienti_ > 0 &&
+                            (coda_.size() > 1 || r->pezzi - r->prossimo.load(std::memory_order_relaxed) > 1);
                 }
-                r = coda_.front();
+                if (altri) sveglia_.notify_one();  // more than this worker will take: wake the next
             }
             const int k = r->prossimo.fetch_add(1, std::memory_order_relaxed);
             if (k >= r->pezzi || r->f->annullato.load(std::memory_order_relaxed)) {

@@ -13,6 +13,8 @@
 //       yields, after how many yields it came (0: before the first), the
 //       worst but the first; the renderer's own pass, negative where it
 //       swept), for bench/tutto.py
+//   quintavelo_bench --iterazioni WxH   per view, "iterazioni VIEW N": the
+//       iterations the plain loop does for all the samples of a sweep
 //   quintavelo_bench --solo-unita   the vector unit in use, alone
 
 #include <sys/resource.h>
@@ -298,7 +300,7 @@ bool solo_passate(int w, int h, int ripeti, const std::vector<int>& conti_thread
 int main(int argc, char** argv) {
     int ripeti = 3;
     bool solo_piccolo = false;
-    int passate_w = 0, passate_h = 0;
+    int passate_w = 0, passate_h = 0, iterazioni_w = 0, iterazioni_h = 0;
     std::vector<int> conti_threads = {0, 1};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--ripeti") && i + 1 < argc) ripeti = std::max(1, std::atoi(argv[++i]));
@@ -318,6 +320,12 @@ int main(int argc, char** argv) {
                 conti_threads.push_back(static_cast<int>(n));
                 t = *fine == ',' ? fine + 1 : fine;
             }
+        } else if (!std::strcmp(argv[i], "--iterazioni") && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &iterazioni_w, &iterazioni_h) != 2 || iterazioni_w < 2 ||
+                iterazioni_h < 2) {
+                std::fprintf(stderr, "--iterazioni WxH: a size of at least 2x2\n");
+                return 1;
+            }
         } else if (!std::strcmp(argv[i], "--passate") && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &passate_w, &passate_h) != 2 || passate_w < 10 || passate_h < 10) {
                 std::fprintf(stderr, "--passate WxH: a size of at least 10x10\n");
@@ -326,6 +334,19 @@ int main(int argc, char** argv) {
         }
     }
     if (passate_w) return solo_passate(passate_w, passate_h, ripeti, conti_threads) ? 0 : 1;
+    if (iterazioni_w) {
+        // the counts of every sample (the fast computer gives the plain ones)
+        const geometria g = geometria_area(iterazioni_w, iterazioni_h);
+        const auto veloce = calcolatore_veloce(0);
+        std::vector<vista_prova> tutte(std::begin(viste), std::end(viste));
+        tutte.push_back(vista_profonda);
+        for (const vista_prova& vp : tutte) {
+            const vista_righe v{vp.centrox, vp.centroy, vp.ingr, 0, 0, g.xmin, g.xmax};
+            std::printf("iterazioni %s %llu\n", vp.nome,
+                        static_cast<unsigned long long>(iterazioni_semplici(conta_area(*veloce, v, g))));
+        }
+        return 0;
+    }
     long mem[4] = {0, 0, 0, 0};
     const bool mem_ok = memoria_passata(mem);
 

@@ -208,9 +208,13 @@ class banco:
         print("\n== whole quintavelo-render process with --save, %d x %d (best of %d; plain loop: best of %d) =="
               % (w, h, n, self.a.ripeti_semplice))
         print(stato_macchina(self.a.attendi))
-        print("%-9s %8s %6s %9s %9s %8s %8s %9s %9s   %s" % ("view", "plain s", "cpu %", "all s", "1 thr s", "all x",
-                                                             "1 thr x", "target", "target", "bytes"))
-        print("%-9s %8s %6s %9s %9s %8s %8s %9s %9s" % ("", "", "", "", "", "", "", "all", "1 thr"))
+        out = subprocess.run([self.bench, "--iterazioni", "%dx%d" % (w, h)], capture_output=True, text=True,
+                             timeout=600).stdout.split("\n")
+        iterazioni = {p[1]: int(p[2]) for p in (r.split() for r in out) if len(p) == 3 and p[0] == "iterazioni"}
+        print("%-9s %8s %6s %7s %9s %9s %8s %8s %9s %9s   %s" % (
+            "view", "plain s", "cpu %", "G it/s", "all s", "1 thr s", "all x", "1 thr x", "target", "target",
+            "bytes"))
+        print("%-9s %8s %6s %7s %9s %9s %8s %8s %9s %9s" % ("", "", "", "plain", "", "", "", "", "all", "1 thr"))
         righe = {}
         for nome, *_ in VISTE:
             tp, cpu_p = 1e300, 0
@@ -226,12 +230,15 @@ class banco:
             righe[nome] = {"plain": tp, "plain_cpu": cpu_p, "all": ta, "all_median": ma, "one": t1, "one_median": m1,
                            "all_x": xa, "one_x": x1, "target_all": oa, "target_one": o1,
                            "met_all": xa >= oa, "met_one": x1 >= o1, "same_bytes": uguali, "peak_kib": kb}
-            print("%-9s %8.3f %6.0f %9.4f %9.4f %8.1f %8.1f %5.0fx %-3s %5.0fx %-3s   %s" % (
-                nome, tp, 100 * cpu_p / tp, ta, t1, xa, x1, oa, "ok" if xa >= oa else "NO", o1, "ok" if x1 >= o1 else "NO",
+            ritmo = iterazioni.get(nome, 0) / max(cpu_p, 1e-9) / 1e9
+            righe[nome]["plain_rate"] = ritmo
+            print("%-9s %8.3f %6.0f %7.3f %9.4f %9.4f %8.1f %8.1f %5.0fx %-3s %5.0fx %-3s   %s" % (
+                nome, tp, 100 * cpu_p / tp, ritmo, ta, t1, xa, x1, oa, "ok" if xa >= oa else "NO", o1, "ok" if x1 >= o1 else "NO",
                 "same" if uguali else "DIFFER"))
         self.risultati["process_1600"] = righe
-        print("  (cpu %: the plain loop's processor time against its wall time; well below 100 the machine was"
-              " busy with other work)")
+        print("  (cpu %: the plain loop's processor time against its wall time, well below 100 when other work"
+              " took its CPU; G it/s: its iterations per second of processor time, lower when other work shares"
+              " the physical cores or the host)")
         # where the fixed costs go
         fissi = {
             "start-up and exit (2 x 2, no --save)": self.migliore(n, "classic", 2, 2, salva=False)[0],

@@ -10,7 +10,7 @@ secondi="${1:-30}"
 [ -f build-fuzz/build.ninja ] ||
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUINTAVELO_FUZZ=ON ${QUINTAVELO_WERROR:+-DQUINTAVELO_WERROR=$QUINTAVELO_WERROR}
-bersagli=(parametri)
+bersagli=(numeri parametri)
 cmake --build build-fuzz --target "${bersagli[@]/#/fuzz_}"
 for nome in "${bersagli[@]}"; do
   corpus="build-fuzz/corpus/$nome"

@@ -1,44 +1,88 @@
 #include "engine/veloce/in_parallelo.h"
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/info.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
-
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <signal.h>
+#endif
 
 #include "engine/veloce/veloce.h"
 
 namespace quintavelo {
 
+namespace {
+
+#ifdef __linux__
+constexpr const char* nome_aiuti = "quintavelo-righ";  // at most 15 characters
+#endif
+
+// While it lives, threads started from this one begin with every signal
+// blocked: a signal sent to the process then reaches the thread that may
+// wait for it (a blocked open or write to be interrupted), never a helper.
+class segnali_bloccati {
+public:
+    segnali_bloccati() {
+#ifdef __linux__
+        sigset_t tutti;
+        sigfillset(&tutti);
+        pthread_sigmask(SIG_SETMASK, &tutti, &prima_);
+#endif
+    }
+    ~segnali_bloccati() {
+#ifdef __linux__
+        pthread_sigmask(SIG_SETMASK, &prima_, nullptr);
+#endif
+    }
+    segnali_bloccati(const segnali_bloccati&) = delete;
+    segnali_bloccati& operator=(const segnali_bloccati&) = delete;
+
+private:
+#ifdef __linux__
+    sigset_t prima_;
+#endif
+};
+
+}  // namespace
+
 void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& yy, int threads,
                               const std::function<void(std::size_t, const std::int16_t*)>& fatta) {
     const std::vector<double> cx = punti_riga(v);
     const int n = static_cast<int>(cx.size());
-    const auto righe = [&](std::size_t da, std::size_t a) {
-        std::vector<std::int16_t> conti(cx.size());
-        for (std::size_t k = da; k < a; ++k) {
-            conta_campioni(cx.data(), n, punto_piano(v.centroy, yy[k], v.xmax, v.ingr), v.zreal, v.zimm,
-                           conti.data());
-            fatta(k, conti.data());
+    const int core = threads_disponibili();
+    if (threads <= 0 || threads > core) threads = core;
+    threads = static_cast<int>(std::clamp<std::size_t>(yy.size(), 1, static_cast<std::size_t>(threads)));
+    // every buffer made here, so that nothing in the threads can fail
+    std::vector<std::vector<std::int16_t>> conti(static_cast<std::size_t>(threads), std::vector<std::int16_t>(cx.size()));
+    // One row at a time from one cursor: rows cost from microseconds to
+    // milliseconds, and a thread preempted under load holds back one row at most.
+    std::atomic<std::size_t> prossima{0};
+    const auto lavora = [&](std::vector<std::int16_t>& c) {
+        for (std::size_t k; (k = prossima.fetch_add(1, std::memory_order_relaxed)) < yy.size();) {
+            conta_campioni(cx.data(), n, punto_piano(v.centroy, yy[k], v.xmax, v.ingr), v.zreal, v.zimm, c.data());
+            fatta(k, c.data());
         }
     };
-    const int core = tbb::info::default_concurrency();
-    if (threads <= 0 || threads > core) threads = core;
-    if (threads <= 1 || yy.size() <= 1) {
-        righe(0, yy.size());  // no thread started at all
-        return;
+    std::vector<std::thread> aiuti;
+    aiuti.reserve(static_cast<std::size_t>(threads - 1));  // so that only starting a thread can fail below
+    {
+        const segnali_bloccati blocco;
+        for (int t = 1; t < threads; ++t) {
+            try {
+                aiuti.emplace_back(lavora, std::ref(conti[static_cast<std::size_t>(t)]));
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: those there are take every row
+            }
+#ifdef __linux__
+            pthread_setname_np(aiuti.back().native_handle(), nome_aiuti);
+#endif
+        }
     }
-    tbb::task_arena arena(threads);
-    arena.execute([&] {
-        // a row a task: rows cost from microseconds to milliseconds, stealing
-        // evens out the dear ones, and a worker preempted under load holds
-        // back one row at most
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, yy.size(), 1),
-                          [&](const tbb::blocked_range<std::size_t>& r) { righe(r.begin(), r.end()); },
-                          tbb::simple_partitioner());
-    });
+    lavora(conti[0]);
+    for (std::thread& t : aiuti) t.join();  // and what they wrote is seen from here on
 }
 
 }  // namespace quintavelo

@@ -15,7 +15,8 @@ namespace quintavelo {
 // every such core). For each k, fatta(k, conti) runs once, on whichever thread
 // computed that row, with its campioni_riga(v.xmin, v.xmax) counts (valid
 // during the call only). Rows run in no set order, and fatta may run on
-// several threads at once; returns when every row is done.
+// several threads at once (it must not throw); returns when every row is
+// done and every helper thread has ended. The helpers take no signals.
 void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& yy, int threads,
                               const std::function<void(std::size_t k, const std::int16_t* conti)>& fatta);
 

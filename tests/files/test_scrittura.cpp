@@ -134,7 +134,7 @@ void test_scrittura::init() {
 // runs with no call failed. Every run ends with the new pair and success, or
 // the old pair byte for byte, an honest message and no stray file.
 void test_scrittura::ogni_guasto_lascia_una_coppia_intera_data() {
-    QTest::addColumn<QString>("prima");  // "coppia", "solo_qvl", "niente", "collegamento"
+    QTest::addColumn<QString>("prima");  // "coppia", "solo_qvl", "niente", "collegamento", "coppia_e_nodo"
     QTest::addColumn<int>("errore");
     QTest::addColumn<QString>("motivo");
     QTest::addColumn<QByteArray>("sempre");  // a call that is never supported here
@@ -146,6 +146,8 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera_data() {
     QTest::newRow("through a symbolic link") << "collegamento" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
     QTest::newRow("a file system without atomic exchange")
         << "coppia" << EIO << "ERRORE DI SCRITTURA" << QByteArray("renameat2");
+    // the renderer's set: the pair and a device written in place before the pair is committed
+    QTest::newRow("beside a device written in place") << "coppia_e_nodo" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
 }
 
 void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
@@ -173,7 +175,11 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
         } else if (prima != "niente") {
             scrivi(qvl, vecchio_qvl, 0640);
         }
-        if (prima == "coppia" || prima == "collegamento") scrivi(bmp, vecchio_bmp, 0604);
+        if (prima == "coppia_e_nodo") {
+            if (::mknod((c + "/nulla").constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("device nodes cannot be made here");
+        }
+        if (prima == "coppia" || prima == "collegamento" || prima == "coppia_e_nodo") scrivi(bmp, vecchio_bmp, 0604);
         const QList<QByteArray> voci_prima = voci(c);
         const QList<QByteArray> voci_altrove = voci(c + "/altrove");
         const QByteArray dove_qvl = prima == "collegamento" ? c + "/altrove/vero.qvl" : qvl;
@@ -185,10 +191,18 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
         esito e;
         {
             seam_attivo s(g);
-            e = salva_vista(percorso_file::da_byte(qvl), p, img);
+            if (prima == "coppia_e_nodo") {
+                std::vector<uscita_file> file;
+                QVERIFY(file_vista(percorso_file::da_byte(qvl), p, img, file));
+                file.push_back({percorso_file::da_byte(c + "/nulla"), "counts"});
+                e = scrivi_insieme(file, {.speciali_in_posto = true});
+            } else {
+                e = salva_vista(percorso_file::da_byte(qvl), p, img);
+            }
         }
         const QString riga = QString("k %1 (%2)").arg(k).arg(QString(g->scattato));
         if (prima == "collegamento") QVERIFY2(S_ISLNK(modo_di(qvl)), qPrintable(riga));
+        if (prima == "coppia_e_nodo") QVERIFY2(S_ISCHR(modo_di(c + "/nulla")), qPrintable(riga));
         if (e.avviso.isEmpty()) QVERIFY2(voci(c + "/altrove") == voci_altrove, qPrintable(riga));
         if (e) {
             ++successi;
@@ -214,7 +228,7 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
                 QCOMPARE(contenuto(dove + '/' + resto.first()), vecchio_qvl);
             }
             if (prima != "niente") QCOMPARE(modo_di(dove_qvl) & 07777, mode_t(0640));
-            if (prima == "coppia") QCOMPARE(modo_di(bmp) & 07777, mode_t(0604));
+            if (prima == "coppia" || prima == "coppia_e_nodo") QCOMPARE(modo_di(bmp) & 07777, mode_t(0604));
             if (g->scattato.isEmpty()) break;  // no call failed: the fault points are all done
             chiamate += riga + " ignored";
         } else {
@@ -223,7 +237,7 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
             QVERIFY2(e.errore.endsWith(": " + motivo), qPrintable(riga + " " + e.errore));
             QVERIFY2(voci(c) == voci_prima, qPrintable(riga));
             QVERIFY2(contenuto(dove_qvl) == (prima == "niente" ? QByteArray("<missing>") : vecchio_qvl), qPrintable(riga));
-            QVERIFY2(contenuto(bmp) == (prima == "coppia" || prima == "collegamento" ? vecchio_bmp : QByteArray("<missing>")),
+            QVERIFY2(contenuto(bmp) == (prima != "niente" && prima != "solo_qvl" ? vecchio_bmp : QByteArray("<missing>")),
                      qPrintable(riga));
             if (prima != "niente") QCOMPARE(modo_di(dove_qvl) & 07777, mode_t(0640));
         }

@@ -25,7 +25,8 @@ namespace quintavelo {
 // progress pixel or random value. Otherwise m.disegno() runs.
 //
 // avanzamento(fatte, totali) runs now and then on the calling thread, with
-// the rows done so far. True when the finish ran, false for the sweep.
+// the rows done so far; it must not throw. True when the finish ran, false
+// for the sweep.
 bool disegno_in_parallelo(motore& m, superficie_immagine& s, int threads,
                           const std::function<void(int fatte, int totali)>& avanzamento = {});
 

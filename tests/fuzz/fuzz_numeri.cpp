@@ -1,11 +1,11 @@
 // Fuzz target for the number text. For any text: val_testo takes exactly the
 // numeric beginning a strict reader (strtod) sees and gives its value; for
 // any double (read from the text, or the input's first eight bytes taken as
-// one): num_testo writes a finite number made of the allowed characters,
-// which val_testo and strtod read as the same value, the value rounded to 15
-// significant digits, and which num_testo writes again unchanged.
+// one): num_testo writes a finite number in the text form (sign position,
+// no "0" before the point, at most 15 digits), which val_testo and strtod
+// read as the same value, the value rounded to 15 significant digits, and
+// which num_testo writes again unchanged.
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -76,16 +76,19 @@ void verifica_lettura(std::string_view t) {
 }
 
 // The text form of a double: a sign position, then digits with at most one
-// point, then at most an exponent "E", a sign and at least two digits.
+// point, no "0" before the point, no trailing zero or point after it, at
+// most 15 significant digits; then at most an exponent "E", a sign and at
+// least two digits. Zero is " 0".
 bool forma_valida(const std::string& s) {
-    if (s.size() < 2 || (s[0] != ' ' && s[0] != '-')) return false;
-    std::size_t i = 1;
-    bool cifre = false, punto = false;
+    if (s == " 0") return true;
+    if (s.size() < 2 || (s[0] != ' ' && s[0] != '-') || s[1] == '0') return false;
+    std::size_t i = 1, cifre = 0, punto = 0;
     for (; i < s.size() && (cifra(s[i]) || (s[i] == '.' && !punto)); ++i) {
-        if (s[i] == '.') punto = true;
-        else cifre = true;
+        if (s[i] == '.') punto = i;
+        else if (cifre || s[i] != '0') ++cifre;  // from the first significant digit
     }
-    if (!cifre) return false;
+    if (cifre == 0 || cifre > 15) return false;
+    if (punto && (s[i - 1] == '0' || s[i - 1] == '.')) return false;
     if (i == s.size()) return true;
     if (s[i] != 'E' || i + 1 >= s.size() || (s[i + 1] != '+' && s[i + 1] != '-')) return false;
     std::size_t n = 0;
@@ -97,7 +100,6 @@ bool forma_valida(const std::string& s) {
 void verifica_scrittura(double x, std::string_view ingresso) {
     const std::string s1 = quintavelo::num_testo(x);
     if (!forma_valida(s1)) fallisce("num_testo writes an odd form", ingresso, s1);
-    errno = 0;
     const double rigoroso = std::strtod(s1.c_str(), nullptr);
     if (!std::isfinite(rigoroso)) fallisce("num_testo writes a text beyond the double range", ingresso, s1);
     const double y = quintavelo::val_testo(s1);

@@ -136,6 +136,7 @@ private:
         // Rows ahead go out in batches of three quarters of the window, so
         // that most rows wake nobody.
         if (static_cast<int>(righe_.size()) <= finestra_ / 4 && prossima_y_ <= limite_y) pubblica(limite_y);
+        else consegna();
         prendi(*r, conti);
         if (r->completa.load(std::memory_order_acquire)) return std::move(r->preparata);
         return nullptr;
@@ -163,24 +164,31 @@ private:
     }
 
     // The rows from prossima_y_ on, by the same repeated addition as the
-    // pass, up to finestra_ of them ahead (bounded memory). They are made
-    // outside the lock, and one sleeping worker is woken: each worker that
-    // finds more work than it takes wakes the next, so the sweep pays for
-    // one wake-up at most.
+    // pass, up to finestra_ of them ahead (bounded memory), made outside the
+    // lock.
     void pubblica(double limite_y) {
-        std::vector<std::shared_ptr<riga_avanti>> nuove;
-        while (static_cast<int>(righe_.size() + nuove.size()) < finestra_ && prossima_y_ <= limite_y) {
-            nuove.push_back(std::make_shared<riga_avanti>(flusso_, prossimo_j_++, prossima_y_));
+        while (static_cast<int>(righe_.size()) < finestra_ && prossima_y_ <= limite_y) {
+            auto r = std::make_shared<riga_avanti>(flusso_, prossimo_j_++, prossima_y_);
+            righe_.push_back(r);
+            pendenti_.push_back(std::move(r));
             prossima_y_ += passo_spazzata;
         }
-        if (nuove.empty()) return;
-        righe_.insert(righe_.end(), nuove.begin(), nuove.end());
-        bool sveglia;
-        {
-            const std::lock_guard l(m_);
-            coda_.insert(coda_.end(), nuove.begin(), nuove.end());
-            sveglia = dormienti_ > 0;
-        }
+        consegna();
+    }
+
+    // Hands the rows made since to the workers and wakes one sleeping worker
+    // (each worker that finds more work than it takes wakes the next, so the
+    // sweep pays for one wake-up at most). Never waits for the lock: a worker
+    // the system has put aside while holding it must not hold the sweep up;
+    // the rows then go at the next row, and the sweep computes what it needs.
+    void consegna() {
+        if (pendenti_.empty()) return;
+        std::unique_lock l(m_, std::try_to_lock);
+        if (!l.owns_lock()) return;
+        coda_.insert(coda_.end(), pendenti_.begin(), pendenti_.end());
+        pendenti_.clear();
+        const bool sveglia = dormienti_ > 0;
+        l.unlock();
         if (sveglia) sveglia_.notify_one();
     }
 
@@ -188,6 +196,7 @@ private:
     void ricomincia_lavoro() {
         if (flusso_) flusso_->annullato.store(true, std::memory_order_relaxed);
         righe_.clear();
+        pendenti_.clear();
         const std::lock_guard l(m_);
         coda_.clear();
     }
@@ -199,12 +208,15 @@ private:
     void prendi(riga_avanti& r, std::int16_t* conti) {
         for (int k; (k = r.prossimo.fetch_add(1, std::memory_order_relaxed)) < r.pezzi;) calcola(r, k);
         if (!r.completa.load(std::memory_order_acquire)) {
-            std::unique_lock l(m_);
-            attesa_.store(&r, std::memory_order_seq_cst);
-            const auto limite = std::chrono::nanoseconds(std::clamp<std::int64_t>(
-                3 * durata_pezzo_.load(std::memory_order_relaxed) + 20000, 50000, 5000000));
-            pronta_.wait_for(l, limite, [&] { return r.completa.load(std::memory_order_acquire); });
-            attesa_.store(nullptr, std::memory_order_relaxed);
+            // the lock held by a worker put aside: no wait at all
+            std::unique_lock l(m_, std::try_to_lock);
+            if (l.owns_lock()) {
+                attesa_.store(&r, std::memory_order_seq_cst);
+                const auto limite = std::chrono::nanoseconds(std::clamp<std::int64_t>(
+                    2 * durata_pezzo_.load(std::memory_order_relaxed) + 20000, 20000, 1000000));
+                pronta_.wait_for(l, limite, [&] { return r.completa.load(std::memory_order_acquire); });
+                attesa_.store(nullptr, std::memory_order_relaxed);
+            }
         }
         const int n = static_cast<int>(r.conti.size());
         for (int k = 0; k < r.pezzi; ++k) {
@@ -284,6 +296,7 @@ private:
     std::shared_ptr<const flusso> solo_;                // one thread: the last view
     std::shared_ptr<const flusso> flusso_;
     std::deque<std::shared_ptr<riga_avanti>> righe_;  // rows ahead, in sweep order
+    std::vector<std::shared_ptr<riga_avanti>> pendenti_;  // made, not yet handed to the workers
     int prossimo_j_ = 0;
     double prossima_y_ = 0;
     bool con_prep_ = false;

@@ -61,29 +61,31 @@ def carico():
 def _tempi_cpu():
     with open("/proc/stat") as f:
         v = [int(x) for x in f.readline().split()[1:]]
-    return sum(v), v[3] + v[4]   # all, idle + waiting for I/O
+    return sum(v), v[3] + v[4], v[7]   # all, idle + waiting for I/O, stolen by the host
 
 
 def occupate(secondi=1.0):
-    """CPUs busy over the next `secondi`, whoever keeps them busy."""
-    t0, i0 = _tempi_cpu()
+    """CPUs busy over the next `secondi` (whoever keeps them busy, the host's steal included), and of those
+    the CPUs' worth the host took for itself (steal)."""
+    t0, i0, r0 = _tempi_cpu()
     time.sleep(secondi)
-    t1, i1 = _tempi_cpu()
-    return (1 - (i1 - i0) / max(1, t1 - t0)) * os.cpu_count()
+    t1, i1, r1 = _tempi_cpu()
+    tutti = max(1, t1 - t0)
+    return (1 - (i1 - i0) / tutti) * os.cpu_count(), (r1 - r0) / tutti * os.cpu_count()
 
 
 def stato_macchina(attendi=None, limite=900):
     """The machine's load, printed at the head of each section; with attendi, first waits (up to limite s)
     until fewer than attendi CPUs are busy."""
     atteso = 0.0
-    n = occupate()
+    n, rubate = occupate()
     if attendi is not None:
         inizio = time.perf_counter()
         while n >= attendi and time.perf_counter() - inizio < limite:
-            n = occupate(2.0)
+            n, rubate = occupate(2.0)
         atteso = time.perf_counter() - inizio
-    testo = "machine: %.1f of %d CPUs busy with other work in the last second, load average %s" % (
-        n, os.cpu_count(), carico())
+    testo = "machine: %.1f of %d CPUs busy with other work in the last second (%.1f taken by the host), load" \
+            " average %s" % (n, os.cpu_count(), rubate, carico())
     if attendi is not None:
         testo += " (waited %.0f s for fewer than %g busy%s)" % (atteso, attendi, "" if n < attendi else
                                                                    ": gave up")

@@ -74,7 +74,7 @@ def occupate(secondi=1.0):
     return (1 - (i1 - i0) / tutti) * os.cpu_count(), (r1 - r0) / tutti * os.cpu_count()
 
 
-def stato_macchina(attendi=None, limite=900):
+def stato_macchina(attendi=None, limite=120):
     """The machine's load, printed at the head of each section; with attendi, first waits (up to limite s)
     until fewer than attendi CPUs are busy."""
     atteso = 0.0
@@ -686,7 +686,7 @@ def main():
                    help="the sections to run, comma-separated, of: %s (all)" % ", ".join(tutte))
     a.add_argument("--json", help="also write every figure to this file")
     a.add_argument("--attendi", type=float, metavar="CPUS",
-                   help="before each section, wait (up to 15 minutes) until fewer than CPUS are busy")
+                   help="before each section, wait (up to 2 minutes) until fewer than CPUS are busy")
     a = a.parse_args()
     a.ripeti = max(1, a.ripeti)
     a.ripeti_semplice = max(1, a.ripeti_semplice)

@@ -15,6 +15,7 @@
 
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
+#include "conta_a_mano.h"
 #include "superficie_prova.h"
 
 using namespace quintavelo;
@@ -97,7 +98,7 @@ public:
             for (xx = xmin; xx <= limite_x; xx += 0.9) {
                 minimo();
                 const double cx = centrox + ((2 * xx) / xmax) / ingr;
-                const int n = conta(cx, cy);
+                const int n = prova::conta_a_mano(cx, cy);
                 mappa[{indice(xx), indice(yy)}] = n;
                 punti(n);
             }
@@ -138,16 +139,6 @@ private:
         if (std::fabs(ingr) < 0.1) ingr = 0.1;
     }
     static int indice(double v) { return static_cast<int>(std::nearbyint(v)); }
-    static int conta(double cx, double cy) {
-        double zr = 0, zi = 0;
-        for (int n = 1; n <= 1024; ++n) {
-            const double t = zr * zr - zi * zi + cx;
-            zi = 2 * zi * zr + cy;
-            zr = t;
-            if (zr * zr + zi * zi > 4) return n;
-        }
-        return 1025;
-    }
     void punti(int n) {
         const colore c = n > 1024 ? dentro : n % 2 == 0 ? colore_pari : dispari;
         log.push_back({'P', static_cast<float>(xx), static_cast<float>(yy), c, true});

@@ -12,6 +12,7 @@
 #include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
 #include "window/superficie_finestra.h"
+#include "conta_a_mano.h"
 
 using namespace quintavelo;
 
@@ -36,18 +37,6 @@ struct banco {
     std::unique_ptr<motore> mot;
 };
 
-// The count by the iteration's rule, written out here on its own.
-int conta(double cx, double cy) {
-    double zr = 0, zi = 0;
-    for (int n = 1; n <= 1024; ++n) {
-        const double t = zr * zr - zi * zi + cx;
-        zi = 2 * zi * zr + cy;
-        zr = t;
-        if (zr * zr + zi * zi > 4) return n;
-    }
-    return 1025;
-}
-
 // The view's plane at the centre of device pixel (px, py): the left edge is
 // centrox - 2/ingr, the right edge centrox + 2/ingr, the top edge the
 // larger imaginary part, one scale for both directions.
@@ -70,11 +59,11 @@ struct piano {
 // around have the same small count: the lines between small counts are
 // smooth curves, far apart at this scale, unlike the set's own edge.
 int conta_stabile(const piano& v, int px, int py) {
-    const int n = conta(v.re(px), v.im(py));
+    const int n = prova::conta_a_mano(v.re(px), v.im(py));
     if (n > 12) return -1;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            if (conta(v.re(px + dx), v.im(py + dy)) != n) return -1;
+            if (prova::conta_a_mano(v.re(px + dx), v.im(py + dy)) != n) return -1;
     return n;
 }
 

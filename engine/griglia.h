@@ -9,7 +9,7 @@ namespace quintavelo {
 
 class griglia {
 public:
-    // Columns -800..800 and rows -600..600 at least, all never computed.
+    // Columns -800..800 and rows -602..600 at least, all never computed.
     griglia();
 
     // The count at (colonna, riga); 0 for a cell outside the grid.

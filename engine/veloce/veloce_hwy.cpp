@@ -151,24 +151,106 @@ std::int64_t variante_hwy() { return HWY_TARGET; }
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include <atomic>
+
+#if HWY_ARCH_X86
+#include <cpuid.h>
+#endif
+
 namespace quintavelo {
 
-HWY_EXPORT(conta_campioni_hwy);
-HWY_EXPORT(variante_hwy);
+namespace {
+
+using nucleo = std::uint64_t (*)(const double*, int, double, double, double, std::int16_t*);
+
+// The variants are chosen here, not through Highway's run-time library, whose
+// load alone costs every process some milliseconds (it times its clock).
+// Each one needs every extension its target was compiled for, as the
+// compiler's own detection (which also asks the OS for the vector state)
+// sees them.
+#if HWY_ARCH_X86
+[[maybe_unused]] bool con_ssse3() { return __builtin_cpu_supports("ssse3"); }
+[[maybe_unused]] bool con_sse4() {
+    return con_ssse3() && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("sse4.2") &&
+           __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("aes");
+}
+// F16C from the CPU itself: not every compiler's detection names it.
+[[maybe_unused]] bool con_f16c() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C) != 0;
+}
+[[maybe_unused]] bool con_avx2() {
+    return con_sse4() && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma") &&
+           con_f16c();
+}
+[[maybe_unused]] bool con_avx3() {
+    return con_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+}
+#endif
+bool sempre() { return true; }
+
+struct variante_nucleo {
+    std::int64_t variante;  // Highway's target bit: lower is better
+    nucleo conta;
+    std::int64_t (*compilata)();  // the target the kernel was really built for
+    bool (*eseguibile)();
+};
+
+// Best first; the build's own baseline last, which every machine runs.
+const variante_nucleo nuclei[] = {
+#if (HWY_TARGETS & HWY_AVX3) && HWY_STATIC_TARGET != HWY_AVX3
+    {HWY_AVX3, &N_AVX3::conta_campioni_hwy, &N_AVX3::variante_hwy, con_avx3},
+#endif
+#if (HWY_TARGETS & HWY_AVX2) && HWY_STATIC_TARGET != HWY_AVX2
+    {HWY_AVX2, &N_AVX2::conta_campioni_hwy, &N_AVX2::variante_hwy, con_avx2},
+#endif
+#if (HWY_TARGETS & HWY_SSE4) && HWY_STATIC_TARGET != HWY_SSE4
+    {HWY_SSE4, &N_SSE4::conta_campioni_hwy, &N_SSE4::variante_hwy, con_sse4},
+#endif
+#if (HWY_TARGETS & HWY_SSSE3) && HWY_STATIC_TARGET != HWY_SSSE3
+    {HWY_SSSE3, &N_SSSE3::conta_campioni_hwy, &N_SSSE3::variante_hwy, con_ssse3},
+#endif
+    {HWY_STATIC_TARGET, &HWY_STATIC_DISPATCH(conta_campioni_hwy), &HWY_STATIC_DISPATCH(variante_hwy), sempre},
+};
+
+const variante_nucleo* migliore() {
+    for (const variante_nucleo& v : nuclei)
+        if (v.eseguibile()) return &v;
+    return &nuclei[std::size(nuclei) - 1];
+}
+
+std::atomic<const variante_nucleo*> forzata{nullptr};  // null: the machine's best
+
+const variante_nucleo& in_uso() {
+    static const variante_nucleo* const meglio = migliore();
+    const variante_nucleo* f = forzata.load(std::memory_order_acquire);
+    return f ? *f : *meglio;
+}
+
+}  // namespace
 
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti) {
-    return HWY_DYNAMIC_DISPATCH(conta_campioni_hwy)(cx, n, cy, zreal, zimm, conti);
+    return in_uso().conta(cx, n, cy, zreal, zimm, conti);
 }
 
 std::vector<std::int64_t> varianti_vettoriali() {
-    std::vector<std::int64_t> v = hwy::SupportedAndGeneratedTargets();
+    std::vector<std::int64_t> v;
+    for (const variante_nucleo& n : nuclei)
+        if (n.eseguibile()) v.push_back(n.variante);
     std::sort(v.begin(), v.end());  // lower bits are the better sets
     return v;
 }
 
-std::int64_t variante_in_uso() { return HWY_DYNAMIC_DISPATCH(variante_hwy)(); }
+std::int64_t variante_in_uso() { return in_uso().compilata(); }
 
-void forza_variante(std::int64_t variante) { hwy::SetSupportedTargetsForTest(variante); }
+void forza_variante(std::int64_t variante) {
+    const variante_nucleo* scelta = nullptr;
+    for (const variante_nucleo& n : nuclei)
+        if (n.variante == variante && n.eseguibile()) scelta = &n;
+    forzata.store(scelta, std::memory_order_release);
+}
 
 std::string nome_variante(std::int64_t variante) { return hwy::TargetName(variante); }
 

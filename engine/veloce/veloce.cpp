@@ -1,7 +1,5 @@
 #include "engine/veloce/veloce.h"
 
-#include <oneapi/tbb/info.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +10,7 @@
 
 #ifdef __linux__
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #endif
 
@@ -27,7 +26,14 @@ std::vector<double> punti_riga(const vista_righe& v) {
     return cx;
 }
 
-int threads_disponibili() { return std::max(tbb::info::default_concurrency(), 1); }
+int threads_disponibili() {
+#ifdef __linux__
+    // the process's affinity mask: taskset or a container may narrow it
+    cpu_set_t insieme_cpu;
+    if (sched_getaffinity(0, sizeof insieme_cpu, &insieme_cpu) == 0) return std::max(CPU_COUNT(&insieme_cpu), 1);
+#endif
+    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
 
 namespace {
 

@@ -4,7 +4,7 @@
 # names on the command line are installed with them (CI adds clang).
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-translations-l10n libtbb-dev libhwy-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db)
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-translations-l10n libhwy-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db)
 packages+=("$@")
 
 missing=()

@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
-#include <thread>
 #include <unistd.h>
 
+#include "comune/lettore_fifo.h"
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
 #include "files/scrittura.h"
@@ -343,17 +343,10 @@ void test_scrittura::fifo_scritta_sul_posto() {
     const QByteArray tubo = in_dir("tubo");
     QCOMPARE(::mkfifo(tubo.constData(), 0600), 0);
     const QByteArray dati = QByteArray(200000, 'c') + "fine";  // more than a pipe holds
-    QByteArray letto;
-    // a reader that waits for the writer, as a shell's consumer would
-    std::thread lettore([&] {
-        const int fd = ::open(tubo.constData(), O_RDONLY);
-        char buf[65536];
-        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) letto.append(buf, n);
-        ::close(fd);
-    });
+    prova::lettore_fifo lettore(tubo);
     const esito e = scrivi_insieme({{percorso_file::da_byte(in_dir("conti.txt")), "counts"}, {percorso_file::da_byte(tubo), dati}},
                                    {.speciali_in_posto = true});
-    lettore.join();
+    const QByteArray letto = lettore.finisci();
     QVERIFY2(e, qPrintable(e.errore));
     QCOMPARE(letto, dati);
     QVERIFY(S_ISFIFO(modo_di(tubo)));

@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 #include "engine/motore.h"
+#include "comune/lettore_fifo.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "files/salvataggio.h"
@@ -236,19 +236,9 @@ void test_render::uscita_chiusa_lascia_tutto() {
 void test_render::conti_in_una_fifo() {
     const QByteArray tubo = QFile::encodeName(in_dir("tubo"));
     QCOMPARE(::mkfifo(tubo.constData(), 0600), 0);
-    QByteArray letto;
-    std::thread lettore([&] {
-        const int fd = ::open(tubo.constData(), O_RDONLY);
-        char buf[65536];
-        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) letto.append(buf, n);
-        ::close(fd);
-    });
+    prova::lettore_fifo lettore(tubo);
     const esecuzione e = prova::esegui_render({"--size", "64x48", "--counts", in_dir("tubo"), "--save", in_dir("v.qvl")});
-    if (e.stato != 0) {  // let the reader go before failing
-        const int fd = ::open(tubo.constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
-    }
-    lettore.join();
+    const QByteArray letto = lettore.finisci();
     QCOMPARE(e.stato, 0);
     QVERIFY(letto.startsWith("-32 32 -24 24\n"));
     QCOMPARE(letto.count('\n'), 1 + 49);

@@ -118,6 +118,23 @@ private:
     orologio::time_point ultimo_ = orologio::now();
 };
 
+// A fresh engine on the default parameters, moved to the view.
+void prepara_vista(motore& m, const vista_prova& vp) {
+    m.inizializza();
+    m.parametri.centrox = vp.centrox;
+    m.parametri.centroy = vp.centroy;
+    m.parametri.ingr = vp.ingr;
+}
+
+// The drawing area's counts, rows in order, for comparing two passes.
+std::vector<std::int16_t> celle_area(const motore& m, int w, int h) {
+    std::vector<std::int16_t> celle;
+    const geometria g = geometria_area(w, h);
+    for (int r = g.ymin; r <= g.ymax; ++r)
+        for (int k = g.xmin; k <= g.xmax; ++k) celle.push_back(m.mappa.leggi(k, r));
+    return celle;
+}
+
 struct passata {
     double tempo, ricolore, attesa_massima;  // the longest wait of the render pass
     std::vector<std::int16_t> celle;
@@ -131,10 +148,7 @@ passata esegui_passata(int w, int h, const vista_prova& vp, std::unique_ptr<calc
     for (int i = 0; i < ripeti; ++i) {
         superficie_cronometrata s(w, h);
         motore m(s);
-        m.inizializza();
-        m.parametri.centrox = vp.centrox;
-        m.parametri.centroy = vp.centroy;
-        m.parametri.ingr = vp.ingr;
+        prepara_vista(m, vp);
         if (c) m.usa_calcolatore(std::move(c));
         else m.usa_calcolatore(calcolatore_veloce(0));
         const auto t0 = orologio::now();
@@ -150,12 +164,7 @@ passata esegui_passata(int w, int h, const vista_prova& vp, std::unique_ptr<calc
         const auto t2 = orologio::now();
         p.tempo = std::min(p.tempo, secondi(t0, t1));
         p.ricolore = std::min(p.ricolore, secondi(t1, t2));
-        if (i == 0) {
-            const geometria g = geometria_area(w, h);
-            for (int r = g.ymin; r <= g.ymax; ++r) {
-                for (int k = g.xmin; k <= g.xmax; ++k) p.celle.push_back(m.mappa.leggi(k, r));
-            }
-        }
+        if (i == 0) p.celle = celle_area(m, w, h);
     }
     return p;
 }
@@ -246,20 +255,12 @@ double passata_renderer(int w, int h, const vista_prova& vp, int threads, int ri
     for (int i = 0; i < ripeti; ++i) {
         superficie_solo s(w, h);
         motore m(s);
-        m.inizializza();
-        m.parametri.centrox = vp.centrox;
-        m.parametri.centroy = vp.centroy;
-        m.parametri.ingr = vp.ingr;
+        prepara_vista(m, vp);
         m.usa_calcolatore(calcolatore_veloce(threads));
         const auto t0 = orologio::now();
         in_parallelo = disegno_in_parallelo(m, s, threads) && in_parallelo;
         migliore_t = std::min(migliore_t, secondi(t0, orologio::now()));
-        if (i == 0) {
-            const geometria g = geometria_area(w, h);
-            std::size_t k = 0;
-            for (int r = g.ymin; r <= g.ymax; ++r)
-                for (int c = g.xmin; c <= g.xmax; ++c) esatto = esatto && m.mappa.leggi(c, r) == celle[k++];
-        }
+        if (i == 0) esatto = esatto && celle_area(m, w, h) == celle;
     }
     return in_parallelo ? migliore_t : -migliore_t;
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QRegion>
-#include <algorithm>
 #include <cstring>
 
 namespace quintavelo {
@@ -141,16 +140,10 @@ void superficie_finestra::segna(int riga) {
 
 void superficie_finestra::cedi_eventi() {
     if (!segnate_.empty()) {
-        // Just the rows drawn: a pass's row and its progress row, a few apart.
-        std::sort(segnate_.begin(), segnate_.end());
+        // Just the rows drawn: a pass's row and its progress row, a few apart
+        // (the region joins neighbouring rows itself).
         QRegion zona;
-        const int w = immagine_.width();
-        for (std::size_t i = 0; i < segnate_.size();) {
-            std::size_t k = i + 1;
-            while (k < segnate_.size() && segnate_[k] <= segnate_[k - 1] + 1) ++k;
-            zona += QRect(0, segnate_[i], w, segnate_[k - 1] - segnate_[i] + 1);
-            i = k;
-        }
+        for (const int riga : segnate_) zona += QRect(0, riga, immagine_.width(), 1);
         finestra_.update(zona);
         segnate_.clear();
     }

@@ -21,8 +21,6 @@ percorso_file::percorso_file(const QString& nome) : byte_(QFile::encodeName(nome
 
 QString percorso_file::mostrato() const { return QDir::toNativeSeparators(QFile::decodeName(byte_)); }
 
-QString nome_mostrato(const percorso_file& percorso) { return percorso.mostrato(); }
-
 namespace {
 
 using namespace sistema;

@@ -43,8 +43,6 @@ private:
     QByteArray byte_;
 };
 
-QString nome_mostrato(const percorso_file& percorso);
-
 // One file to write and its whole content.
 struct uscita_file {
     percorso_file percorso;

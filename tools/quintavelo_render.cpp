@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QBuffer>
-#include <QFile>
 #include <QImageWriter>
 #include <QString>
 #include <charconv>
@@ -274,7 +273,7 @@ esito controlla_formato(const percorso_file& p) {
     QStringList elenco;
     for (const QByteArray& f : scrivibili) elenco << QString::fromLatin1(f.toUpper());
     return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2 (FORMATI: %3)")
-                       .arg(nome_mostrato(p),
+                       .arg(p.mostrato(),
                             formato.isEmpty() ? QString("NOME SENZA ESTENSIONE DI FORMATO") : QString("FORMATO DI IMMAGINE SCONOSCIUTO"),
                             elenco.join(' ')));
 }
@@ -291,7 +290,7 @@ esito byte_immagine(const QImage& immagine, const percorso_file& p, int threads,
     buffer.open(QIODevice::WriteOnly);
     QImageWriter scrittore(&buffer, formato);
     if (!scrittore.write(immagine))
-        return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(nome_mostrato(p), scrittore.errorString().toUpper()));
+        return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), scrittore.errorString().toUpper()));
     return {};
 }
 

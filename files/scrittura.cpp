@@ -132,7 +132,7 @@ QString motivo_errno(int e, bool lettura) {
     case EACCES:
     case EPERM: return "ACCESSO NEGATO";
     case EROFS: return "FILE SYSTEM DI SOLA LETTURA";
-    case ENOENT: return lettura ? "FILE INESISTENTE" : "CARTELLA INESISTENTE";
+    case ENOENT:
     case ENOTDIR: return lettura ? "FILE INESISTENTE" : "CARTELLA INESISTENTE";
     case EISDIR: return "È UNA CARTELLA";
     case ENAMETOOLONG: return "NOME TROPPO LUNGO";

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>

@@ -66,7 +66,17 @@ QByteArray nome_temporaneo(const QByteArray& reale) {
 }
 
 mode_t maschera_creazione() {
-    const mode_t m = ::umask(0);
+    // Read without changing it: setting the mask to read it back would open
+    // a moment in which another thread's new files get every permission.
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char riga[256];
+        unsigned m = 0;
+        bool letta = false;
+        while (!letta && std::fgets(riga, sizeof riga, f)) letta = std::sscanf(riga, "Umask: %o", &m) == 1;
+        std::fclose(f);
+        if (letta) return static_cast<mode_t>(m);
+    }
+    const mode_t m = ::umask(0);  // kernels without the field
     ::umask(m);
     return m;
 }

@@ -20,6 +20,8 @@ namespace sistema {
 // then takes its course, even while a FIFO's open waits for a reader. Once
 // the files start taking their places (posa), such a signal is only noted
 // and raised again at the end, when every file is in place or put back.
+// The handler's list is one for the process: one write at a time, as the
+// program's commands are.
 class guardia_segnali {
 public:
     guardia_segnali();

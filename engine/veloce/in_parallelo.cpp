@@ -5,48 +5,10 @@
 #include <system_error>
 #include <thread>
 
-#ifdef __linux__
-#include <pthread.h>
-#include <signal.h>
-#endif
-
+#include "engine/veloce/fili.h"
 #include "engine/veloce/veloce.h"
 
 namespace quintavelo {
-
-namespace {
-
-#ifdef __linux__
-constexpr const char* nome_aiuti = "quintavelo-righ";  // at most 15 characters
-#endif
-
-// While it lives, threads started from this one begin with every signal
-// blocked: a signal sent to the process then reaches the thread that may
-// wait for it (a blocked open or write to be interrupted), never a helper.
-class segnali_bloccati {
-public:
-    segnali_bloccati() {
-#ifdef __linux__
-        sigset_t tutti;
-        sigfillset(&tutti);
-        pthread_sigmask(SIG_SETMASK, &tutti, &prima_);
-#endif
-    }
-    ~segnali_bloccati() {
-#ifdef __linux__
-        pthread_sigmask(SIG_SETMASK, &prima_, nullptr);
-#endif
-    }
-    segnali_bloccati(const segnali_bloccati&) = delete;
-    segnali_bloccati& operator=(const segnali_bloccati&) = delete;
-
-private:
-#ifdef __linux__
-    sigset_t prima_;
-#endif
-};
-
-}  // namespace
 
 void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& yy, int threads,
                               const std::function<void(std::size_t, const std::int16_t*)>& fatta) {
@@ -76,9 +38,7 @@ void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& y
             } catch (const std::system_error&) {
                 break;  // no more threads to be had: those there are take every row
             }
-#ifdef __linux__
-            pthread_setname_np(aiuti.back().native_handle(), nome_aiuti);
-#endif
+            nomina_filo(aiuti.back(), "quintavelo-righ");
         }
     }
     lavora(conti[0]);

@@ -9,13 +9,12 @@
 #include <thread>
 
 #ifdef __linux__
-#include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 #endif
 
 #include "engine/bit.h"
 #include "engine/spazzata.h"
+#include "engine/veloce/fili.h"
 
 namespace quintavelo {
 
@@ -36,10 +35,6 @@ int threads_disponibili() {
 }
 
 namespace {
-
-#ifdef __linux__
-constexpr const char* nome_lavoratori = "quintavelo-calc";  // at most 15 characters
-#endif
 
 // Samples per piece of work: a few microseconds to a millisecond each, a
 // whole number of vector blocks for every vector width.
@@ -149,24 +144,11 @@ private:
     }
 
     void avvia_lavoratori() {
-#ifdef __linux__
-        // Workers start with every signal blocked, so that a signal sent to
-        // the process reaches the thread that may wait for it (a blocked
-        // open or write to be interrupted), never a worker.
-        sigset_t tutti, prima;
-        sigfillset(&tutti);
-        pthread_sigmask(SIG_SETMASK, &tutti, &prima);
-#endif
+        const segnali_bloccati blocco;
         for (int i = 0; i < lavoratori_; ++i) {
             fili_.emplace_back([this] { lavora(); });
-#ifdef __linux__
-            // so that a list of threads tells them apart
-            pthread_setname_np(fili_.back().native_handle(), nome_lavoratori);
-#endif
+            nomina_filo(fili_.back(), "quintavelo-calc");
         }
-#ifdef __linux__
-        pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-#endif
     }
 
     // The rows from prossima_y_ on, by the same repeated addition as the

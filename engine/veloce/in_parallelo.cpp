@@ -14,9 +14,8 @@ void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& y
                               const std::function<void(std::size_t, const std::int16_t*)>& fatta) {
     const std::vector<double> cx = punti_riga(v);
     const int n = static_cast<int>(cx.size());
-    const int core = threads_disponibili();
-    if (threads <= 0 || threads > core) threads = core;
-    threads = static_cast<int>(std::clamp<std::size_t>(yy.size(), 1, static_cast<std::size_t>(threads)));
+    const std::size_t usati = static_cast<std::size_t>(threads_da_usare(threads));
+    threads = static_cast<int>(std::clamp<std::size_t>(yy.size(), 1, usati));
     // every buffer made here, so that nothing in the threads can fail
     std::vector<std::vector<std::int16_t>> conti(static_cast<std::size_t>(threads), std::vector<std::int16_t>(cx.size()));
     // One row at a time from one cursor: rows cost from microseconds to

@@ -34,6 +34,12 @@ int threads_disponibili() {
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
+int threads_da_usare(int threads) {
+    // more than the cores this process may run on would only wait
+    const int core = threads_disponibili();
+    return threads <= 0 || threads > core ? core : threads;
+}
+
 namespace {
 
 // Samples per piece of work: a few microseconds to a millisecond each, a
@@ -304,11 +310,7 @@ private:
 }  // namespace
 
 std::unique_ptr<calcolatore_righe> calcolatore_veloce(int threads) {
-    // No more threads than the cores this process may run on (its affinity
-    // mask): more would only wait.
-    const int core = threads_disponibili();
-    if (threads <= 0 || threads > core) threads = core;
-    return std::make_unique<veloce>(std::max(threads, 1));
+    return std::make_unique<veloce>(threads_da_usare(threads));
 }
 
 }  // namespace quintavelo

@@ -21,6 +21,9 @@ std::unique_ptr<calcolatore_righe> calcolatore_veloce(int threads = 0);
 
 // The cores this process may run on (its affinity mask), at least 1.
 int threads_disponibili();
+// A thread count as the fast computer takes it: 0, or more than
+// threads_disponibili(), gives every core the process may use.
+int threads_da_usare(int threads);
 
 // The real parts of a row's samples: cx of each xx from xmin, xx advancing
 // by repeated addition of 0.9 while xx <= xmax.

@@ -90,5 +90,4 @@ private:
     std::shared_ptr<const tavola> tavola_;
 };
 
-
 }  // namespace quintavelo

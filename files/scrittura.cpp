@@ -81,20 +81,9 @@ mode_t maschera_creazione() {
     return m;
 }
 
-int scrivi_tutto(int fd, const QByteArray& dati) {
-    const char* d = dati.constData();
-    qsizetype resto = dati.size();
-    while (resto > 0) {
-        const ssize_t k = s_write(fd, d, static_cast<std::size_t>(std::min<qsizetype>(resto, 1 << 30)));
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (k == 0) return EIO;
-        d += k;
-        resto -= k;
-    }
-    return 0;
+// The output's content into d: its producer's, or its bytes.
+int scrivi_contenuto(const uscita_file& u, destinazione& d) {
+    return u.produci ? u.produci(d) : scrivi_tutto(d.fd, u.dati.constData(), static_cast<std::size_t>(u.dati.size()));
 }
 
 // One output on its way.
@@ -135,6 +124,35 @@ bool non_supportato(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUP
 
 }  // namespace
 
+int scrivi_tutto(int fd, const char* d, std::size_t n) {
+    while (n > 0) {
+        const ssize_t k = s_write(fd, d, std::min<std::size_t>(n, 1 << 30));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (k == 0) return EIO;
+        d += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+int scrivi_a(int fd, const char* d, std::size_t n, long long offset) {
+    while (n > 0) {
+        const ssize_t k = s_pwrite(fd, d, std::min<std::size_t>(n, 1 << 30), static_cast<off_t>(offset));
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (k == 0) return EIO;
+        d += k;
+        n -= static_cast<std::size_t>(k);
+        offset += k;
+    }
+    return 0;
+}
+
 QString motivo_errno(int e, bool lettura) {
     switch (e) {
     case ENOSPC:
@@ -158,8 +176,8 @@ QString motivo_errno(int e, bool lettura) {
 
 namespace {
 
-esito errore_di(const percorso_file& p, int e) {
-    return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), motivo_errno(e, false)));
+esito errore_di(const percorso_file& p, int e, const QString& motivo = {}) {
+    return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), motivo.isEmpty() ? motivo_errno(e, false) : motivo));
 }
 
 // Who a name stands for: its resolved, canonical name, and the file's
@@ -300,7 +318,8 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
             scarta();
             return errore_di(t.u->percorso, e);
         }
-        int e = scrivi_tutto(fd, t.u->dati);
+        destinazione d{fd, true, {}};
+        int e = scrivi_contenuto(*t.u, d);
         // the old file's owner where we may (first: a change of owner clears
         // set-id bits), then its permission bits
         if (!e && t.esiste && (t.vecchio.st_uid != ::geteuid() || t.vecchio.st_gid != ::getegid()) &&
@@ -311,7 +330,7 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
         if (s_close(fd) != 0 && !e) e = errno;
         if (e) {
             scarta();
-            return errore_di(t.u->percorso, e);
+            return errore_di(t.u->percorso, e, d.motivo);
         }
     }
 
@@ -333,21 +352,23 @@ esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura rego
     for (bersaglio& t : b) {
         if (!t.speciale) continue;
         int e = 0;
+        destinazione d;
         if (t.uscita_standard) {
             std::fflush(stdout);
-            e = scrivi_tutto(STDOUT_FILENO, t.u->dati);
+            d.fd = STDOUT_FILENO;
+            e = scrivi_contenuto(*t.u, d);
         } else {
-            const int fd = s_open(t.u->percorso.byte().constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-            if (fd < 0) {
+            d.fd = s_open(t.u->percorso.byte().constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+            if (d.fd < 0) {
                 e = errno;
             } else {
-                e = scrivi_tutto(fd, t.u->dati);
-                if (s_close(fd) != 0 && !e) e = errno;
+                e = scrivi_contenuto(*t.u, d);
+                if (s_close(d.fd) != 0 && !e) e = errno;
             }
         }
         if (e) {
             scarta();
-            return errore_di(t.u->percorso, e);
+            return errore_di(t.u->percorso, e, d.motivo);
         }
     }
 

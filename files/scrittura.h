@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -43,11 +44,33 @@ private:
     QByteArray byte_;
 };
 
-// One file to write and its whole content.
+// Where a streamed output's content goes: an open file, empty, at offset 0.
+struct destinazione {
+    int fd = -1;
+    // A regular file (the temporary): pwrite at any offset, from several
+    // threads at once. Otherwise (a FIFO, a terminal, standard output):
+    // sequential writes only.
+    bool a_offset = false;
+    // A failure errno cannot name (an encoder's), in the program's words:
+    // shown in place of the errno's reason. Set it from one thread.
+    QString motivo;
+};
+
+// Writes an output's whole content into d: 0, or the errno of the failure.
+// It runs inside the write, so a failure leaves every old file as it was.
+using produttore = std::function<int(destinazione& d)>;
+
+// One file to write: its whole content, or the function that writes it.
 struct uscita_file {
     percorso_file percorso;
     QByteArray dati;
+    produttore produci = {};  // when set, it writes the content and dati is not used
 };
+
+// All n bytes at the descriptor's position (or at offset), short writes and
+// EINTR taken care of: 0 or an errno. Through the test seam, for producers.
+int scrivi_tutto(int fd, const char* dati, std::size_t n);
+int scrivi_a(int fd, const char* dati, std::size_t n, long long offset);
 
 struct regole_scrittura {
     // A target that exists and is not a regular file (a FIFO, a terminal, a
@@ -57,7 +80,8 @@ struct regole_scrittura {
     bool trattino_uscita = false;
 };
 
-// Writes every file, all or nothing. A regular file (or a new one) is
+// Writes every file, all or nothing. Regular files are written first, in
+// the order given, then special targets, in the order given. A regular file (or a new one) is
 // written whole to a temporary file beside it, synced and closed, and takes
 // its place only once every other file is ready; the old files stay
 // reachable until all of them have been replaced and are put back if any

@@ -106,6 +106,9 @@ int s_open(const char* p, int flag, mode_t modo) {
 }
 ssize_t s_read(int fd, void* buf, std::size_t n) { return guasta("read") ? -1 : ::read(fd, buf, n); }
 ssize_t s_write(int fd, const void* buf, std::size_t n) { return guasta("write") ? -1 : ::write(fd, buf, n); }
+ssize_t s_pwrite(int fd, const void* buf, std::size_t n, off_t offset) {
+    return guasta("pwrite") ? -1 : ::pwrite(fd, buf, n, offset);
+}
 int s_fstat(int fd, struct stat* st) { return guasta("fstat") ? -1 : ::fstat(fd, st); }
 int s_stat(const char* p, struct stat* st) { return guasta("stat") ? -1 : ::stat(p, st); }
 int s_lstat(const char* p, struct stat* st) { return guasta("lstat") ? -1 : ::lstat(p, st); }

@@ -39,6 +39,7 @@ public:
 int s_open(const char* percorso, int flag, mode_t modo);
 ssize_t s_read(int fd, void* buf, std::size_t n);
 ssize_t s_write(int fd, const void* buf, std::size_t n);
+ssize_t s_pwrite(int fd, const void* buf, std::size_t n, off_t offset);
 int s_fstat(int fd, struct stat* st);
 int s_stat(const char* percorso, struct stat* st);
 int s_lstat(const char* percorso, struct stat* st);

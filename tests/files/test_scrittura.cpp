@@ -8,7 +8,10 @@
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -116,6 +119,8 @@ private slots:
     void stesso_file_rifiutato_data();
     void stesso_file_rifiutato();
     void nome_non_utf8_salvato_e_ricaricato();
+    void contenuto_prodotto_durante_la_scrittura_data();
+    void contenuto_prodotto_durante_la_scrittura();
     void caricamento_di_file_speciali_rifiutato_subito_data();
     void caricamento_di_file_speciali_rifiutato_subito();
 
@@ -468,6 +473,71 @@ void test_scrittura::nome_non_utf8_salvato_e_ricaricato() {
     // QTemporaryDir decodes names, so it could not remove these
     QCOMPARE(::unlink(in_dir("vista\xff\xfe.qvl").constData()), 0);
     QCOMPARE(::unlink(in_dir("vista\xff\xfe.bmp").constData()), 0);
+}
+
+// A streamed output: its producer writes into the opened file, in bands
+// from several threads at their offsets, or in order into a FIFO; a failure
+// partway leaves the old file and a message with the producer's reason.
+void test_scrittura::contenuto_prodotto_durante_la_scrittura_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<int>("errore");  // the producer's failure halfway, 0: none
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QString>("messaggio");  // the end of the failure's message
+    QTest::newRow("bands from four threads at their offsets") << false << 0 << QString() << QString();
+    QTest::newRow("in order into a FIFO") << true << 0 << QString() << QString();
+    QTest::newRow("a full disk halfway") << false << ENOSPC << QString() << "SPAZIO ESAURITO";
+    QTest::newRow("a reason of the producer's own") << false << EIO << "CODIFICA NON RIUSCITA" << "CODIFICA NON RIUSCITA";
+}
+
+void test_scrittura::contenuto_prodotto_durante_la_scrittura() {
+    QFETCH(bool, fifo);
+    QFETCH(int, errore);
+    QFETCH(QString, motivo);
+    QFETCH(QString, messaggio);
+    constexpr int bande = 8, banda = 100000;  // more than a pipe holds
+    QByteArray atteso;
+    for (int b = 0; b < bande; ++b) atteso += QByteArray(banda, char('a' + b));
+    const QByteArray nome = in_dir(fifo ? "tubo" : "film.bin");
+    if (fifo) QCOMPARE(::mkfifo(nome.constData(), 0600), 0);
+    else scrivi(nome, "old film");
+    std::unique_ptr<prova::lettore_fifo> lettore;
+    if (fifo) lettore = std::make_unique<prova::lettore_fifo>(nome);
+    bool a_offset = false;
+    uscita_file u{percorso_file::da_byte(nome), {}, [&](destinazione& d) {
+        a_offset = d.a_offset;
+        if (!d.a_offset) return scrivi_tutto(d.fd, atteso.constData(), std::size_t(atteso.size()));
+        std::atomic<int> primo_errore{0};
+        std::vector<std::thread> fili;
+        for (int f = 0; f < 4; ++f)
+            fili.emplace_back([&, f] {
+                for (int b = f; b < bande; b += 4) {
+                    if (errore && b == bande / 2) {
+                        primo_errore = errore;
+                        return;
+                    }
+                    const long long da = 1LL * b * banda;
+                    if (const int e = scrivi_a(d.fd, atteso.constData() + da, banda, da)) primo_errore = e;
+                }
+            });
+        for (std::thread& t : fili) t.join();
+        if (primo_errore) d.motivo = motivo;
+        return primo_errore.load();
+    }};
+    const esito e = scrivi_insieme({u}, {.speciali_in_posto = true});
+    QCOMPARE(a_offset, !fifo);
+    if (fifo) {
+        QCOMPARE(lettore->finisci(), atteso);
+        QVERIFY(S_ISFIFO(modo_di(nome)));
+    }
+    if (errore) {
+        QVERIFY(!e);
+        QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: %2").arg(QFile::decodeName(nome), messaggio));
+        QCOMPARE(contenuto(nome), "old film");
+    } else {
+        QVERIFY2(e, qPrintable(e.errore));
+        if (!fifo) QCOMPARE(contenuto(nome), atteso);
+    }
+    QCOMPARE(voci(cartella()), QList<QByteArray>{nome.mid(nome.lastIndexOf('/') + 1)});
 }
 
 // A load looks before it opens: a FIFO without a writer, a device or a

@@ -2,17 +2,14 @@
 
 #include "files/file_parametri.h"
 
+#include "engine/fili.h"
+
 #include <QBuffer>
 #include <algorithm>
 #include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#ifdef __linux__
-#include <pthread.h>
-#include <signal.h>
-#endif
 
 namespace quintavelo {
 
@@ -108,23 +105,18 @@ QByteArray bmp_immagine(const QImage& immagine, int threads) {
     const auto inizio = [&](int t) { return static_cast<int>(static_cast<long long>(h) * t / pezzi); };
     std::vector<std::thread> aiuti;
     aiuti.reserve(static_cast<std::size_t>(pezzi - 1));
-#ifdef __linux__
-    // the helpers take no signals: one sent to the process reaches this thread
-    sigset_t tutti, prima;
-    sigfillset(&tutti);
-    pthread_sigmask(SIG_SETMASK, &tutti, &prima);
-#endif
     int fino = pezzi;  // pieces from here on are this thread's
-    for (int t = 1; t < pezzi && fino == pezzi; ++t) {
-        try {
-            aiuti.emplace_back(scrivi, inizio(t), inizio(t + 1));
-        } catch (const std::system_error&) {  // no thread to be had: this one does the rest
-            fino = t;
+    {
+        const segnali_bloccati blocco;
+        for (int t = 1; t < pezzi && fino == pezzi; ++t) {
+            try {
+                aiuti.emplace_back(scrivi, inizio(t), inizio(t + 1));
+                nomina_filo(aiuti.back(), "quintavelo-bmp");
+            } catch (const std::system_error&) {  // no thread to be had: this one does the rest
+                fino = t;
+            }
         }
     }
-#ifdef __linux__
-    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-#endif
     scrivi(0, inizio(1));
     scrivi(inizio(fino), h);
     for (std::thread& t : aiuti) t.join();

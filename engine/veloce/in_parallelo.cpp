@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/veloce/fili.h"
+#include "engine/fili.h"
 #include "engine/veloce/veloce.h"
 
 namespace quintavelo {

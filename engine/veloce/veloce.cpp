@@ -14,7 +14,7 @@
 
 #include "engine/bit.h"
 #include "engine/spazzata.h"
-#include "engine/veloce/fili.h"
+#include "engine/fili.h"
 
 namespace quintavelo {
 

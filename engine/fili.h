@@ -1,6 +1,6 @@
 #pragma once
-// What the fast computer's threads share when they start: their signals and
-// their name.
+// What the program's helper threads share when they start: their signals
+// and their name.
 
 #include <thread>
 
@@ -12,8 +12,8 @@
 namespace quintavelo {
 
 // While it lives, threads started from this one begin with every signal
-// blocked: a signal sent to the process then reaches the thread that may
-// wait for it (a blocked open or write to be interrupted), never a helper.
+// blocked: a signal sent to the process never reaches one of these helpers
+// (threads started elsewhere, Qt's among them, may still take it).
 class segnali_bloccati {
 public:
     segnali_bloccati() {

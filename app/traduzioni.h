@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (the file dialog, its questions, message-box buttons) in
 // Italian, beside the window's Italian capitals, which are the program's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real window on an X display, driven and timed from outside.
 
 A press is made with XTest, the beeps are read as XKB bell events, and the

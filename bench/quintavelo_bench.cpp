@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Render speed, in one run: the plain loop against the fast row computer on
 // one thread and on every core, counts alone and whole passes through the
 // off-screen surface, the recolour pass, the longest wait for the event

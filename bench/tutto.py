@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a user waits for, timed in one run (by hand, never by CTest).
 
   1. the whole quintavelo-render process with --save, at 1600 x 1200, for four

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder gives
 # quintavelo_VERSION_ARCH.deb with everything `cmake --install` puts in place
 # under /usr. Included from the top level, after every install rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Nearest integer, halves to even: the rounding of half sizes, grid indices,
 // colour channels and progress channels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Equality of doubles bit for bit: inputs that compare so give the same
 // counts (0 and -0, or two NaNs, may not).

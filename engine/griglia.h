@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The count grid: one 16-bit count per cell, 0 for a cell never computed.
 

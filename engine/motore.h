@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exploration engine: parameter set, render state, count grid and the
 // render and recolour passes, as plain state of one object that the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The counts of one row: the pure computation at the heart of a render.
 // The render pass asks a row computer for each row's counts; the plain one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sweep of a pass: positions from a start while they stay at or below a
 // bound, each the previous one plus 0.9 in 64-bit floating point, never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing surface the passes draw through. The window provides it on
 // its client area; tests and the command-line renderer provide others.

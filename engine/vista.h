@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The geometry of a drawing area and the mapping of its positions to points
 // of the plane: what the passes, the fast computer and mouse navigation share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parameter file: the 21 fields of the parameter set as 7 lines of 3
 // numbers in number text, each item in 14-column print zones, CR LF line ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Number text: the one text form in which numbers are shown, typed and
 // stored. "." is always the decimal point; no locale is ever consulted.

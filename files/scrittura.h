@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Outcome of a file operation, file names as bytes, and the one write path
 // that every file the program writes goes through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system calls of the file paths, each asking the test seam first (see
 // imposta_guasti), and the messages for their errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing surface on an off-screen picture: the persistent picture of the
 // window, and the whole surface of the command-line renderer.

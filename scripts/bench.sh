@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds (Release) and times what a user waits for, in one run: the whole
 # renderer process at three sizes against the plain loop, the real window on
 # Xvfb, the longest wait between two yields, peak memory, and thread scaling

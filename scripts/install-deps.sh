@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need, if any is missing
 # (the DejaVu fonts stand in for the faces the window names). Further package
 # names on the command line are installed with them (CI adds clang).

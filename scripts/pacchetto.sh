@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from an existing build folder (default build/),
 # installs it with apt, renders a small view with the installed program in a
 # scratch folder, and removes the package again, checking that every one of

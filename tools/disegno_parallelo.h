@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The renderer's render pass: the ordinary sweep's picture, grid and state,
 // finished on every core where nothing can run between the rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quintavelo-render: one render pass of a view on an off-screen picture, for
 // batch renders of saved views and for measuring. No window, no display.
 

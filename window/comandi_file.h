@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "SALVA" and "CARICA": the file dialog CommonDialog1, its initial folder
 // (the program's one setting) and the message that says why a command failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kinds of control the panels are built from. Each carries its name as
 // objectName; the panel that makes it keeps a typed pointer to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mouse navigation on the picture: Shift re-centres on the pressed point,
 // Ctrl re-centres and zooms in ten times, Alt zooms out ten times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A framed panel with its caption: the command panel and its three
 // sub-panels. It lies on top of the picture and covers it where it stands.

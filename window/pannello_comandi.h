@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command panel "COMANDI" (frame_com): six command buttons along its
 // bottom and, above them, the coordinate, zebra and multicolour panels in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The coordinate panel "COORDINATE" (Frame_coord): magnification, view
 // centre and start value as text fields, and the five scheme options.

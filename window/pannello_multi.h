@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The multicolour panel "PARAMETRI MULTICOLOR" (Frame_multi): the three wave
 // speeds as text fields, and the permutation, saturation and luminance

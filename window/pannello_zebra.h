@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The zebra panel "PARAMETRI ZEBRA" (Frame_zebra): nine sliders for the
 // even, odd and inside colours and a swatch for each colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the picture on its client area, and on top of it the
 // command panel with every control that shows and edits the parameter set.

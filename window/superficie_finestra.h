@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's drawing surface: the off-screen picture of the command-line
 // renderer (same pixel landing, same generator), shown on the window's client

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the larger sizes of the program's icon from the design of the window
 icon (window/icone/disegna_icone.py): the same black disc and three yellow
 wedges, sampled 8 x 8 times a pixel so that the edges are smooth at 48 to 256

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Many rows of one view at once, on every core: for a pass whose rows may be
 // computed in any order, because nothing can change the view between them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fast row computer: the same counts as the plain one, bit for bit, on
 // every core and with the CPU's vector unit, and ahead of the sweep.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector kernel: blocks of samples iterated side by side in the lanes of
 // the vector unit, compiled once for each instruction set and chosen at run
 // time. Every lane does exactly the plain iteration, in the written order,

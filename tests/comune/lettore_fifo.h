@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The consumer at the far end of a FIFO, as a shell's would be: it opens the
 // FIFO for reading, which waits for a writer, and reads until the writer closes.

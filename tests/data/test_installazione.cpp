@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a scratch prefix: every file in its place and
 // nothing else, icons of the right size and design, a desktop entry and
 // metainfo that name what is installed, and programs that run from there.

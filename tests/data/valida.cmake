@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a validator on one file: cmake -DPROGRAMMA=name [-DOPZIONI=a;b]
 # [-DSTDERR_VUOTO=ON] -DFILE=path -P valida.cmake. Where the validator is not
 # installed it says so and the test is reported as skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording drawing surface for the engine's tests: it keeps every plot,
 // counts yields and beeps, and can run a scripted action at a given yield.

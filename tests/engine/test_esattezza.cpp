@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast row computer gives the plain loop's counts, count for count: for
 // every vector instruction set the machine runs, every thread count, and
 // through whole passes whose inputs change during a yield, on the recording

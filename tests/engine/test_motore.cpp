@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine: parameter set, mapping, iteration, grid, colouring and passes,
 // driven through a recording surface.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter file: exact layout, lenient reading, all-or-nothing loads,
 // values kept as read, the picture path and the save.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number text: the written form, the reading, the round trip, and "." as the
 // decimal point under any locale.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The write path: every system call made to fail in turn ends with the new
 // pair or the old pair and nothing else; full disks, special files, links,
 // permission bits, two names for one file, names that are not UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The off-screen picture surface: plotting a whole row at once gives the
 // picture that plotting sample by sample gives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on each file named on the command line, for
 // compilers without libFuzzer: the seed corpus then still runs as a test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the number text. For any text: val_testo takes exactly the
 // numeric beginning a strict reader (strtod) sees and gives its value; for
 // any double (read from the text, or the input's first eight bytes taken as

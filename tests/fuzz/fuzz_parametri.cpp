@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the parameter file reader. It accepts exactly what the
 // format allows, with every value as the item says, in the file's order;
 // whatever it accepts, written and read again, gives the same bytes (reader,

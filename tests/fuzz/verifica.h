@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a fuzz target does when a property fails: says which and on what
 // input, then aborts, so libFuzzer (or the corpus runner) keeps the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The escape-time count written straight from the iteration's rule, for
 // tests that check the engine from outside: never the engine's own code.

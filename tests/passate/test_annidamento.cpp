@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passes started inside other passes' yields, against a model of the sweep
 // written straight from the rules: the row loop with its own fixed bound
 // over the shared yy, the column loop from the current xmin and xmax, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a render puts on the picture, checked from outside the engine: the
 // expected picture comes from the view alone (the plane's edges, the escape
 // rule), never from the engine's own mapping or sweep helpers. Every pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs quintavelo-render as a user would, and reads back what it wrote.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's pass finished on every core against the ordinary sweep:
 // the same picture, BMP, grid, parameter file, render state, generator and
 // beep, whichever path runs; and the sweep wherever the finish cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quintavelo-render end to end: exit codes, which files it writes, and that
 // its picture and counts are those of the engine on the off-screen surface.
 

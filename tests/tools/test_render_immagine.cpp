@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quintavelo-render --picture, --version and the progress line: the picture
 // in other formats holds exactly the save's pixels, an extension without a
 // writer is refused before the render, and progress goes to a terminal only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quintavelo-render --threads N: the same picture and the same counts, byte
 // for byte, whatever the number of threads.
 

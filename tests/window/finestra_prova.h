@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh main window for one test, shown at a small client size so that
 // renders are quick, with the helpers the window tests share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, layout, the coordinate fields, the command
 // buttons, the drawing surface, closing and resizing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse navigation on the picture: the modifier value, the re-centre and
 // zoom formulas, the beeps and the fields shown anew after every press.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme options, "COLORE", and the zebra and multicolour panels.
 
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SALVA and CARICA through the window: the file dialog, the files written,
 // the set loaded and shown, and failures that change nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: keys reach only controls that are shown, the focus comes
 // back to its control when the command panel shows again, and Tab runs
 // through the shown controls in the window's order.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the window icon: a black disc with three yellow 60-degree wedges, at
 the top, lower left and lower right, meeting at the centre; transparent
 outside the disc. Writes quintavelo32.png and quintavelo16.png as 16-colour

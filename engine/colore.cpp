@@ -28,7 +28,7 @@ constexpr int sorgenti[7][3] = {
 };
 
 colore multicolore(std::int16_t n, const campi_colore& p, bool seno) {
-    if (n > 1024) return {};
+    if (n > passi_massimi) return {};
     const double l = std::log(static_cast<double>(n));
     const double vel[3] = {p.vel1, p.vel2, p.vel3};
     double s[3];
@@ -59,14 +59,14 @@ colore colore_pixel(std::int16_t n, const campi_colore& p) {
     switch (p.modo) {
     case 1:
         // A negative channel (only a file can bring one) is taken as 0.
-        if (n > 1024) return forma_colore(p.ri, p.vi, p.bi);
+        if (n > passi_massimi) return forma_colore(p.ri, p.vi, p.bi);
         if ((n & 1) == 0) return forma_colore(p.rp, p.vp, p.bp);
         return forma_colore(p.rd, p.vd, p.bd);
     case 2:
-        if (n > 1024) return {};
+        if (n > passi_massimi) return {};
         return tavolozza[n % 16];
     case 3:
-        if (n > 1024) return {};
+        if (n > passi_massimi) return {};
         return tavolozza[15 - n % 16];
     case 4: return multicolore(n, p, true);
     case 5: return multicolore(n, p, false);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/iterazione.h"
 #include "engine/parametri.h"
 
 namespace quintavelo {
@@ -34,7 +35,8 @@ struct campi_colore {
 };
 campi_colore campi_colore_di(const insieme_parametri& p);
 
-// Colour of count n (1..1025, above 1024 is inside) under the current scheme.
+// Colour of count n (1..conto_dentro, above passi_massimi is inside) under the
+// current scheme.
 // A pure function of n and the colour fields.
 colore colore_pixel(std::int16_t n, const campi_colore& c);
 inline colore colore_pixel(std::int16_t n, const insieme_parametri& p) { return colore_pixel(n, campi_colore_di(p)); }

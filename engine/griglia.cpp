@@ -3,14 +3,16 @@
 
 #include <algorithm>
 
+#include "engine/spazzata.h"
+
 namespace quintavelo {
 
-// Two rows below -600 as well: a render covers the two rows under its area
-// (which a pass resumed below a stopped recolour may reach), so a render of
-// the usual largest area, 1600 x 1200, never has to grow the grid.
+// Rows below -600 as well: a render covers the rows under its area that a
+// pass resumed below a stopped recolour may reach, so a render of the usual
+// largest area, 1600 x 1200, never has to grow the grid.
 griglia::griglia()
-    : col_min_(-800), col_max_(800), riga_min_(-602), riga_max_(600), larghezza_(1601),
-      celle_(std::size_t{1601} * 1203, 0) {}
+    : col_min_(-800), col_max_(800), riga_min_(-600 - sotto_arresto), riga_max_(600), larghezza_(1601),
+      celle_(std::size_t{1601} * static_cast<std::size_t>(riga_max_ - riga_min_ + 1), 0) {}
 
 void griglia::copri(int col_min, int col_max, int riga_min, int riga_max) {
     if (col_min >= col_min_ && col_max <= col_max_ && riga_min >= riga_min_ && riga_max <= riga_max_) return;

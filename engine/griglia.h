@@ -10,7 +10,8 @@ namespace quintavelo {
 
 class griglia {
 public:
-    // Columns -800..800 and rows -602..600 at least, all never computed.
+    // Columns -800..800 and rows -600..600 at least, and the rows under them
+    // that a resumed render reaches (see sotto_arresto), all never computed.
     griglia();
 
     // The count at (colonna, riga); 0 for a cell outside the grid.

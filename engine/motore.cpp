@@ -46,7 +46,7 @@ const motore::tavola& motore::tavola_colori() {
     if (!tavola_ || !(ora == tavola_->chiave)) {
         auto t = std::make_shared<tavola>();
         t->chiave = ora;
-        for (std::int16_t n = 1; n <= 1025; ++n) t->colori[static_cast<std::size_t>(n)] = colore_pixel(n, ora);
+        for (std::int16_t n = 1; n <= conto_dentro; ++n) t->colori[static_cast<std::size_t>(n)] = colore_pixel(n, ora);
         tavola_ = std::move(t);
     }
     return *tavola_;
@@ -77,7 +77,7 @@ public:
             r->celle[static_cast<std::size_t>(colonna[i] - colonna[0])] = conti[i];
             r->colori[i] = tav_->colori[static_cast<std::size_t>(conti[i])];
         }
-        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(yy), static_cast<float>(yy + 5), r->colori.data(), n);
+        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(yy), y_avanzamento(yy), r->colori.data(), n);
         return r;
     }
 
@@ -105,7 +105,7 @@ bool motore::prendi_riga(riga_preparata* pronta, const colonne& col, int riga, i
     mappa.scrivi_tratto(col.colonna[0], riga, p->celle.data(), static_cast<int>(p->celle.size()));
     if (!p->sup || !sup_.riga_pronta(*p->sup)) {
         if (p->sup) calcolo_->ricomincia();  // the surface has moved on
-        sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), static_cast<float>(yy + 5), p->colori.data());
+        sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), y_avanzamento(yy), p->colori.data());
     }
     return true;
 }
@@ -113,9 +113,9 @@ bool motore::prendi_riga(riga_preparata* pronta, const colonne& col, int riga, i
 void motore::disegno() {
     if (sup_.chiusa()) return;
     imposta_scala();
-    // The grid covers the whole area once, before the first row (and the two
-    // rows below it that a pass resumed after a stopped recolour may reach).
-    if (xmax != 0) mappa.copri(xmin, xmax, ymin - 2, ymax);
+    // The grid covers the whole area once, before the first row (and the rows
+    // below it that a pass resumed after a stopped recolour may reach).
+    if (xmax != 0) mappa.copri(xmin, xmax, ymin - sotto_arresto, ymax);
     const double limite_y = ymax;  // fixed for this run of the row loop
     bool chiusa = false;
     spazza(yy, ymin, limite_y, [&] {
@@ -144,9 +144,8 @@ void motore::disegno() {
                 mappa.scrivi(col.colonna[k], riga, conti_riga_[k]);
                 colori_riga_[k] = colore_tavola(conti_riga_[k]);
             }
-            // each sample, then its progress pixel five units above, in the sweep's order
-            sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), static_cast<float>(yy + 5),
-                               colori_riga_.data());
+            // each sample, then its progress pixel, in the sweep's order
+            sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), y_avanzamento(yy), colori_riga_.data());
         }
         xx = col.dopo;
         // The sample members hold the row's last sample, as if iterated in place.
@@ -183,12 +182,12 @@ void motore::agg_cols() {
             colori_riga_[static_cast<std::size_t>(fino)] = colore_tavola(conto);
         }
         n_iter = conto;
-        sup_.riga_campioni(col.x.data(), fino, static_cast<float>(yy), static_cast<float>(yy + 5), colori_riga_.data());
+        sup_.riga_campioni(col.x.data(), fino, static_cast<float>(yy), y_avanzamento(yy), colori_riga_.data());
         if (fino < n_campioni) {
             // never computed: stop here, just below this row for a pass we interrupted
             xx = col.xx[static_cast<std::size_t>(fino)];
             sup_.bip();
-            yy -= 2;
+            yy -= sotto_arresto;
             return false;
         }
         xx = col.dopo;

@@ -65,15 +65,16 @@ private:
         double dopo = 0;  // xx after the row's last sample
     };
     const colonne& colonne_riga();
-    // Colours of counts 1..1025 for one value of the colour fields; a new
+    // Colours of counts 1..conto_dentro for one value of the colour fields; a new
     // table when one of them has changed since the last row.
     struct tavola {
         campi_colore chiave;
-        std::array<colore, 1026> colori{};
+        std::array<colore, voci_conti> colori{};
     };
     const tavola& tavola_colori();
     colore colore_tavola(std::int16_t n) const {
-        return n >= 1 && n <= 1025 ? tavola_->colori[static_cast<std::size_t>(n)] : colore_pixel(n, tavola_->chiave);
+        return n >= 1 && n <= conto_dentro ? tavola_->colori[static_cast<std::size_t>(n)]
+                                           : colore_pixel(n, tavola_->chiave);
     }
     // Rows prepared by the row computer's workers: cells, colours and the
     // surface's pixels, from copies of the columns, the table and the surface.

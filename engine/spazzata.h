@@ -9,6 +9,16 @@ namespace quintavelo {
 
 inline constexpr double passo_spazzata = 0.9;
 
+// Each sample's progress pixel lies this many units above its row: at
+// y_avanzamento(yy), the sum taken in 64 bits and handed to the surface as float.
+inline constexpr double sopra_avanzamento = 5;
+inline float y_avanzamento(double yy) { return static_cast<float>(yy + sopra_avanzamento); }
+
+// A recolour that stops at a never-computed cell leaves the row position this
+// many units below that row, so that a render it interrupted resumes below it;
+// the grid holds as many rows under an area for such a render.
+inline constexpr int sotto_arresto = 2;
+
 // pos from inizio while pos <= limite; f() runs at each position and returns
 // false to stop there (pos then as f left it). pos is read again before each
 // step: a pass nested inside f that moves it moves this sweep too. True when

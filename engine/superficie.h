@@ -46,9 +46,13 @@ public:
     virtual void bip() = 0;
     // Uniform in [0, 1).
     virtual float casuale() = 0;
+    // Moves the generator on by n values, as n calls of casuale would.
+    virtual void salta_valori(std::uint64_t n) {
+        for (; n > 0; --n) casuale();
+    }
     // One row of a pass: for each sample i in turn, punto(x[i], y, colori[i])
     // and then its progress pixel, punto(x[i], y_avanti, colore_avanzamento
-    // of three successive casuale values). This default does exactly that;
+    // of valori_avanzamento successive casuale values). This default does exactly that;
     // a surface may do the same work faster, with the same pixels and the
     // same random values in the same order.
     virtual void riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori);
@@ -79,6 +83,9 @@ inline std::uint8_t canale_avanzamento(float r) {
     return static_cast<std::uint8_t>(arrotonda_pari(v));
 }
 
+// The random values a progress pixel takes, one per channel: a sample's
+// share of the generator, whether its pixels land or not.
+inline constexpr int valori_avanzamento = 3;
 inline colore colore_avanzamento(float r1, float r2, float r3) {
     return {canale_avanzamento(r1), canale_avanzamento(r2), canale_avanzamento(r3)};
 }

@@ -78,7 +78,7 @@ void superficie_immagine::riga_campioni(const float* x, int n, float y, float y_
     for (int i = 0; i < n; ++i) {
         const int c = colonna_pixel(x[i]);
         if (c < 0) {
-            stato_ += 3 * passo_generatore;  // three values nobody sees
+            salta_valori(valori_avanzamento);  // values nobody sees
             continue;
         }
         if (riga) riga[c] = qRgb(colori[i].r, colori[i].g, colori[i].b);
@@ -88,7 +88,7 @@ void superficie_immagine::riga_campioni(const float* x, int n, float y, float y_
             const std::uint32_t k3 = prossimo_24();
             avanti[c] = qRgb(canale_24(k1), canale_24(k2), canale_24(k3));
         } else {
-            stato_ += 3 * passo_generatore;
+            salta_valori(valori_avanzamento);
         }
     }
 }

@@ -32,6 +32,7 @@ public:
     void bip() override {}
     // A fixed-seed generator: the same pass gives the same picture.
     float casuale() final { return prossimo(); }
+    void salta_valori(std::uint64_t n) final { stato_ = contatore_dopo(stato_, n); }
     // The same pixels and random values as punto and casuale sample by
     // sample, without a call for each.
     void riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) override;
@@ -101,8 +102,12 @@ public:
 
     // The generator is a counter moved on by passo_generatore for each
     // value; value k is valore_24 of the counter after k steps. Each sample
-    // of a row takes three steps, whether its pixels land or not.
+    // of a row takes valori_avanzamento steps, whether its pixels land or not.
     static constexpr std::uint64_t passo_generatore = 0x9E3779B97F4A7C15ull;
+    // The counter n values after contatore.
+    static constexpr std::uint64_t contatore_dopo(std::uint64_t contatore, std::uint64_t n) {
+        return contatore + n * passo_generatore;
+    }
     std::uint64_t stato_generatore() const { return stato_; }
     void imposta_stato_generatore(std::uint64_t stato) { stato_ = stato; }
     // splitmix64's finaliser: each value depends on its counter alone, so

@@ -45,10 +45,10 @@ bool disegno_in_parallelo(motore& m, superficie_immagine& s, int threads,
         riga_pixel[j] = s.riga_pixel(static_cast<float>(ys[j]));
         if (riga_pixel[j] >= 0) ultima_su_pixel[riga_pixel[j]] = j;
     }
-    // Every progress pixel (five units above its row, in the sweep's
-    // columns) must fall outside or in a device row that a later row paints.
+    // Every progress pixel (above its row, in the sweep's columns) must fall
+    // outside or in a device row that a later row paints.
     for (int j = 0; j < righe; ++j) {
-        const int avanti = s.riga_pixel(static_cast<float>(ys[j] + 5));
+        const int avanti = s.riga_pixel(y_avanzamento(ys[j]));
         if (avanti >= 0 && ultima_su_pixel[avanti] <= j) {
             m.disegno();
             return false;
@@ -81,13 +81,13 @@ bool disegno_in_parallelo(motore& m, superficie_immagine& s, int threads,
     m.applica_minimo();
     const insieme_parametri& p = m.parametri;
     const vista_righe vista{p.centrox, p.centroy, p.ingr, p.zreal, p.zimm, m.xmin, m.xmax};
-    std::array<QRgb, 1026> tavola;
+    std::array<QRgb, voci_conti> tavola;
     const campi_colore campi = campi_colore_di(p);
     for (std::size_t n = 0; n < tavola.size(); ++n) {
         const colore c = colore_pixel(static_cast<std::int16_t>(n), campi);
         tavola[n] = qRgb(c.r, c.g, c.b);
     }
-    m.mappa.copri(m.xmin, m.xmax, m.ymin - 2, m.ymax);  // as the sweep covers it
+    m.mappa.copri(m.xmin, m.xmax, m.ymin - sotto_arresto, m.ymax);  // as the sweep covers it
     const superficie_immagine::pixel_diretti pixel = s.accesso_diretto(ogni_pixel);
 
     const std::thread::id chiamante = std::this_thread::get_id();
@@ -106,15 +106,13 @@ bool disegno_in_parallelo(motore& m, superficie_immagine& s, int threads,
     });
 
     // The state the sweep leaves: past its last row and sample, the last
-    // sample's point and iterate, its generator moved on by three values a sample.
+    // sample's point and iterate, its generator moved on by every sample's values.
     m.yy = dopo_y;
     m.xx = dopo_x;
     m.cy = punto_piano(p.centroy, ys.back(), m.xmax, p.ingr);
     m.cx = punto_piano(p.centrox, xs.back(), m.xmax, p.ingr);
     m.itera();
-    s.imposta_stato_generatore(s.stato_generatore() + 3ull * static_cast<std::uint64_t>(campioni) *
-                                                          static_cast<std::uint64_t>(righe) *
-                                                          superficie_immagine::passo_generatore);
+    s.salta_valori(valori_avanzamento * static_cast<std::uint64_t>(campioni) * static_cast<std::uint64_t>(righe));
     s.bip();
     return true;
 }

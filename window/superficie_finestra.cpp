@@ -44,10 +44,10 @@ std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::pre
     auto r = std::make_unique<riga_finestra>();
     r->generazione = generazione_;
     r->lato = lato_;
-    // Each sample takes three steps of the generator, landing or not.
-    const std::uint64_t passo_riga = 3 * static_cast<std::uint64_t>(n) * passo_generatore;
-    r->stato = stato_ + static_cast<std::uint64_t>(j) * passo_riga;
-    r->stato_dopo = r->stato + passo_riga;
+    // Each sample takes its values of the generator, landing or not.
+    const std::uint64_t valori_riga = valori_avanzamento * static_cast<std::uint64_t>(n);
+    r->stato = contatore_dopo(stato_, static_cast<std::uint64_t>(j) * valori_riga);
+    r->stato_dopo = contatore_dopo(r->stato, valori_riga);
     r->y = y;
     r->y_avanti = y_avanti;
     r->da = da_;
@@ -59,9 +59,9 @@ std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::pre
         const int i = ultimo_[k];
         const colore c = colori[i];
         r->campioni[k] = qRgb(c.r, c.g, c.b);
-        const std::uint64_t s = r->stato + 3 * static_cast<std::uint64_t>(i) * passo_generatore;
-        r->avanti[k] = qRgb(canale_24(valore_24(s + passo_generatore)), canale_24(valore_24(s + 2 * passo_generatore)),
-                            canale_24(valore_24(s + 3 * passo_generatore)));
+        const std::uint64_t s = contatore_dopo(r->stato, valori_avanzamento * static_cast<std::uint64_t>(i));
+        r->avanti[k] = qRgb(canale_24(valore_24(contatore_dopo(s, 1))), canale_24(valore_24(contatore_dopo(s, 2))),
+                            canale_24(valore_24(contatore_dopo(s, 3))));
     }
     return r;
 }

@@ -48,7 +48,7 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
         zi2[j] = hn::Mul(zi[j], zi[j]);
         sr[j] = zr[j];
         si[j] = zi[j];
-        conti[j] = hn::Set(d, 1025.0);
+        conti[j] = hn::Set(d, static_cast<double>(conto_dentro));
         fatto[j] = hn::FirstN(d, 0);
     }
 
@@ -64,7 +64,7 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
     };
 
     std::uint64_t eseguite = 0;
-    for (int n = 0; n < 1024; n += passi) {
+    for (int n = 0; n < passi_massimi; n += passi) {
         V zr_s[vettori], zi_s[vettori], zr2_s[vettori], zi2_s[vettori];
         M fuori[vettori];
         for (int j = 0; j < vettori; ++j) {
@@ -102,7 +102,7 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
         }
 
         // An iterate equal bit for bit to the saved one closes a cycle whose
-        // points have all passed the test: the orbit never escapes (1025).
+        // points have all passed the test: the orbit never escapes (conto_dentro).
         // The saved iterate moves on at every power of two (Brent).
         const int fatti = n + passi;
         bool tutti = true;

@@ -13,7 +13,7 @@
 //       sweep through the off-screen surface, its longest wait between two
 //       yields, after how many yields it came (0: before the first), the
 //       worst but the first; the renderer's own pass, negative where it
-//       swept), for bench/tutto.py
+//       swept), for bench/passate.py
 //   quintavelo_bench --iterazioni WxH   per view, "iterazioni VIEW N": the
 //       iterations the plain loop does for all the samples of a sweep
 //   quintavelo_bench --solo-unita   the vector unit in use, alone

@@ -4,12 +4,16 @@
 # under /usr. Included from the top level, after every install rule.
 set(CPACK_PACKAGE_NAME quintavelo)
 set(CPACK_PACKAGE_VENDOR "QUINTAVELO")
-set(CPACK_PACKAGE_CONTACT "QUINTAVELO developers <quintavelo@quintavelo.org>")
+set(CPACK_PACKAGE_CONTACT "${QUINTAVELO_MANUTENTORE_PACCHETTO}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "explorer of the escape-time picture of z <- z^2 + c")
+# lines under 80 columns, as terminals show them
 set(CPACK_PACKAGE_DESCRIPTION
-    "QUINTAVELO shows a region of the complex plane at a chosen centre and magnification, every pixel\n\
-coloured by the escape time of z <- z^2 + c; steer with the mouse, five colouring schemes, views saved\n\
-as small parameter files. quintavelo-render draws a saved view from the command line, without a display.")
+    "QUINTAVELO shows a region of the complex plane at a chosen centre and\n\
+magnification, every pixel coloured by the escape time of z <- z^2 + c.\n\
+Steer with the mouse, choose among five colouring schemes, keep views as\n\
+small parameter files, which the file manager opens and shows as thumbnails.\n\
+quintavelo-render draws a saved view at any size from the command line,\n\
+without a display.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

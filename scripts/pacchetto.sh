@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from an existing build folder (default build/),
-# installs it with apt, renders a small view with the installed program in a
-# scratch folder, and removes the package again, checking that every one of
-# its files is gone. A quintavelo package installed before is purged first.
-# Needs root (or sudo); CI runs it after the test suite.
+# checks it with lintian (any error or warning fails), installs it with apt,
+# renders a small view with the installed program in a scratch folder, asks
+# xdg-mime what a .qvl file is and what opens it, and removes the package
+# again, checking that every one of its files is gone and the file type with
+# them. A quintavelo package installed before is purged first. Needs root (or
+# sudo); CI runs it after the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cartella_build=$(realpath "${1:-build}")
@@ -14,6 +16,17 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 apt_get() { $sudo apt-get -y -q -o Acquire::Retries=3 "$@"; }
+
+# lintian, and xdg-mime with the tool it asks about file types (mimetype,
+# which reads the shared MIME database; without it xdg-mime asks file(1),
+# which knows nothing of installed types)
+servono=()
+for p in lintian xdg-utils libfile-mimeinfo-perl desktop-file-utils shared-mime-info; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || servono+=("$p")
+done
+if [ ${#servono[@]} -gt 0 ]; then
+  apt_get install --no-install-recommends "${servono[@]}" || { apt_get update && apt_get install --no-install-recommends "${servono[@]}"; }
+fi
 
 lavoro=$(mktemp -d)
 chmod 755 "$lavoro"  # apt reads the package as its own user
@@ -31,10 +44,21 @@ deb=$(find "$lavoro/pacchetto" -maxdepth 1 -name 'quintavelo_*.deb' -print -quit
 dpkg-deb --field "$deb" Package Version Depends
 contenuto=$(dpkg-deb --contents "$deb")
 for f in usr/bin/quintavelo usr/bin/quintavelo-render usr/share/applications/org.quintavelo.quintavelo.desktop \
-         usr/share/metainfo/org.quintavelo.quintavelo.metainfo.xml usr/share/man/man1/quintavelo-render.1; do
+         usr/share/metainfo/org.quintavelo.quintavelo.metainfo.xml usr/share/mime/packages/org.quintavelo.quintavelo.xml \
+         usr/share/man/man1/quintavelo.1.gz usr/share/man/man1/quintavelo-render.1.gz \
+         usr/share/doc/quintavelo/copyright usr/share/doc/quintavelo/changelog.gz; do
   grep -q " \./$f\$" <<<"$contenuto" || { echo "pacchetto.sh: $f missing from $(basename "$deb")" >&2; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q libqt6gui6 || { echo "pacchetto.sh: no library dependencies" >&2; exit 1; }
+
+echo "== package: lintian"
+# tags it overrides are listed in the README, each with its reason
+silenzioso=1
+lintian --fail-on error,warning "$deb" >"$lavoro/lintian.log" 2>&1 || silenzioso=0
+if [ "$silenzioso" -eq 0 ] || grep -qE '^[EW]: ' "$lavoro/lintian.log"; then
+  cat "$lavoro/lintian.log" >&2
+  echo "pacchetto.sh: lintian is not silent on $(basename "$deb")" >&2; exit 1
+fi
 
 echo "== package: install"
 # a copy left by an earlier run would hide what this package installs
@@ -54,6 +78,20 @@ versione=$(/usr/bin/quintavelo-render --version)
 [ "$versione" = "quintavelo-render $(dpkg-deb --field "$deb" Version)" ] \
   || { echo "pacchetto.sh: the installed renderer says \"$versione\"" >&2; exit 1; }
 
+echo "== package: file type"
+# as a user with nothing of their own yet: a scratch home and data folder
+casa="$lavoro/casa"
+mkdir -p "$casa/.local/share" "$casa/.config"
+chiedi() {
+  env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+    HOME="$casa" XDG_DATA_HOME="$casa/.local/share" XDG_CONFIG_HOME="$casa/.config" xdg-mime query "$@"
+}
+tipo=$(chiedi filetype "$lavoro/prova/prova.qvl")
+[ "$tipo" = application/x-quintavelo ] || { echo "pacchetto.sh: xdg-mime says a .qvl file is \"$tipo\"" >&2; exit 1; }
+predefinito=$(chiedi default application/x-quintavelo)
+[ "$predefinito" = org.quintavelo.quintavelo.desktop ] \
+  || { echo "pacchetto.sh: xdg-mime says \"$predefinito\" opens a .qvl file" >&2; exit 1; }
+
 echo "== package: remove"
 apt_get remove quintavelo
 installato=0
@@ -65,4 +103,6 @@ while IFS= read -r f; do
   if [ -f "$f" ] || [ -L "$f" ]; then echo "pacchetto.sh: left behind: $f" >&2; rimasti=1; fi
 done <<<"$file_pacchetto"
 [ "$rimasti" -eq 0 ] || exit 1
+tipo=$(chiedi filetype "$lavoro/prova/prova.qvl")
+[ "$tipo" != application/x-quintavelo ] || { echo "pacchetto.sh: the file type outlived the package" >&2; exit 1; }
 echo "== package: built, installed, ran and removed $(basename "$deb")"

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a scratch prefix: every file in its place and
-// nothing else, icons of the right size and design, a desktop entry and
-// metainfo that name what is installed, and programs that run from there.
+// nothing else, icons of the right size and design, a desktop entry, file
+// type and metainfo that name what is installed, the package's documents,
+// and programs that run from there.
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace {
@@ -26,9 +29,12 @@ QStringList file_attesi() {
                      "bin/quintavelo-render",
                      "share/applications/" + id + ".desktop",
                      "share/metainfo/" + id + ".metainfo.xml",
+                     "share/mime/packages/" + id + ".xml",
                      "share/icons/hicolor/scalable/apps/" + id + ".svg",
-                     "share/man/man1/quintavelo.1",
-                     "share/man/man1/quintavelo-render.1"};
+                     "share/man/man1/quintavelo.1.gz",
+                     "share/man/man1/quintavelo-render.1.gz",
+                     "share/doc/quintavelo/copyright",
+                     "share/doc/quintavelo/changelog.gz"};
     for (int n : lati_icone) f << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(n).arg(id);
     f.sort();
     return f;
@@ -39,12 +45,12 @@ QByteArray leggi(const QString& percorso) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The value of key in the [Desktop Entry] group of a desktop file.
-QString chiave_desktop(const QByteArray& testo, const QString& chiave) {
+// The value of key in a group of a desktop file.
+QString chiave_desktop(const QByteArray& testo, const QString& chiave, const QString& gruppo = "Desktop Entry") {
     bool nel_gruppo = false;
     for (const QByteArray& riga : testo.split('\n')) {
         const QString r = QString::fromUtf8(riga).trimmed();
-        if (r.startsWith('[')) nel_gruppo = r == "[Desktop Entry]";
+        if (r.startsWith('[')) nel_gruppo = r == '[' + gruppo + ']';
         else if (nel_gruppo && r.startsWith(chiave + '=')) return r.mid(chiave.size() + 1);
     }
     return {};
@@ -55,8 +61,10 @@ struct esecuzione {
     QByteArray out, err;
 };
 
-esecuzione esegui(const QString& programma, const QStringList& argomenti, const QString& cartella = {}) {
+esecuzione esegui(const QString& programma, const QStringList& argomenti, const QString& cartella = {},
+                  const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(ambiente);
     if (!cartella.isEmpty()) p.setWorkingDirectory(cartella);
     p.start(programma, argomenti);
     esecuzione e;
@@ -65,6 +73,12 @@ esecuzione esegui(const QString& programma, const QStringList& argomenti, const 
     e.out = p.readAllStandardOutput();
     e.err = p.readAllStandardError();
     return e;
+}
+
+// A file compressed with gzip, as its text.
+QByteArray leggi_gz(const QString& percorso) {
+    const esecuzione e = esegui("gzip", {"-dc", percorso});
+    return e.stato == 0 ? e.out : QByteArray("<not gzip>");
 }
 
 }  // namespace
@@ -80,7 +94,9 @@ private slots:
     void icone();
     void icona_scalabile();
     void voce_desktop();
+    void tipo_di_file();
     void metainfo();
+    void documenti_del_pacchetto();
     void render_installato();
     void pagina_manuale_di_ogni_opzione();
 
@@ -164,28 +180,68 @@ void test_installazione::icona_scalabile() {
     QCOMPARE(spicchi, 3);
 }
 
-// Exec and Icon name what is installed, under the desktop entry's own id.
+// Exec and Icon name what is installed, under the desktop entry's own id;
+// the entry opens the parameter file's type, in one main category, and its
+// window class is the one the window takes from the program's name.
 void test_installazione::voce_desktop() {
     const QByteArray voce = leggi(installato("share/applications/" + id + ".desktop"));
     QCOMPARE(chiave_desktop(voce, "Type"), QStringLiteral("Application"));
     const QString exec = chiave_desktop(voce, "Exec");
-    QCOMPARE(exec, QStringLiteral("quintavelo"));
-    QVERIFY(QFileInfo(installato("bin/" + exec)).isExecutable());
+    QCOMPARE(exec, QStringLiteral("quintavelo %f"));
+    QVERIFY(QFileInfo(installato("bin/" + exec.section(' ', 0, 0))).isExecutable());
     const QString icona = chiave_desktop(voce, "Icon");
     QCOMPARE(icona, id);
     for (int n : lati_icone)
         QVERIFY(QFileInfo::exists(installato(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(n).arg(icona))));
-    const QStringList categorie = chiave_desktop(voce, "Categories").split(';', Qt::SkipEmptyParts);
-    QVERIFY(categorie.contains("Graphics"));
-    QVERIFY(categorie.contains("Education"));
+    QCOMPARE(chiave_desktop(voce, "Categories"), QStringLiteral("Graphics;"));
+    QCOMPARE(chiave_desktop(voce, "MimeType"), QStringLiteral("application/x-quintavelo;"));
+    QCOMPARE(chiave_desktop(voce, "StartupWMClass"), QStringLiteral("quintavelo"));
 }
 
-// The metainfo names the installed desktop entry and binaries, its release
-// is the program's version and its screenshot one kept in data/schermate.
+// The file type, put through update-mime-database in a folder of its own:
+// no complaint, and Qt, reading the same database as file managers, then
+// knows *.qvl as a kind of text with the program's icon, in both languages.
+void test_installazione::tipo_di_file() {
+    const QString pacchetto = installato("share/mime/packages/" + id + ".xml");
+    QXmlStreamReader xml(leggi(pacchetto));
+    QStringList commenti;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("comment")) {
+            const QString lingua = xml.attributes().value("http://www.w3.org/XML/1998/namespace", "lang").toString();
+            commenti << lingua + '=' + xml.readElementText();
+        }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(commenti, QStringList({"=QUINTAVELO view", "it=Vista di QUINTAVELO"}));
+
+    QTemporaryDir dati;
+    QVERIFY(dati.isValid());
+    QVERIFY(QDir().mkpath(dati.filePath("mime/packages")));
+    QVERIFY(QFile::copy(pacchetto, dati.filePath("mime/packages/" + id + ".xml")));
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("XDG_DATA_DIRS", dati.path());  // so that it does not say the folder is not searched
+    const esecuzione e = esegui("update-mime-database", {dati.filePath("mime")}, {}, ambiente);
+    if (e.stato < 0) QSKIP("update-mime-database is not installed");
+    QCOMPARE(e.stato, 0);
+    QCOMPARE(e.err, QByteArray());
+    QCOMPARE(leggi(dati.filePath("mime/subclasses")), QByteArray("application/x-quintavelo text/plain\n"));
+    QCOMPARE(leggi(dati.filePath("mime/icons")), QByteArray("application/x-quintavelo:" + id.toUtf8() + "\n"));
+    QVERIFY(leggi(dati.filePath("mime/globs2")).contains("\n50:application/x-quintavelo:*.qvl\n"));
+
+    // Qt reads the MIME folders once per process, at the first look-up.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dati.path()) + ":/usr/share");
+    const QMimeType tipo = QMimeDatabase().mimeTypeForFile("vista.qvl", QMimeDatabase::MatchExtension);
+    QCOMPARE(tipo.name(), QStringLiteral("application/x-quintavelo"));
+    QVERIFY(tipo.inherits("text/plain"));
+    QCOMPARE(tipo.iconName(), id);
+}
+
+// The metainfo names the installed desktop entry, binaries and file type,
+// the licence, the program's version, and no address at all.
 void test_installazione::metainfo() {
-    QXmlStreamReader xml(leggi(installato("share/metainfo/" + id + ".metainfo.xml")));
-    QString id_letto, lanciabile, versione, schermata;
-    QStringList binari;
+    const QByteArray testo = leggi(installato("share/metainfo/" + id + ".metainfo.xml"));
+    QXmlStreamReader xml(testo);
+    QString id_letto, lanciabile, versione, licenza;
+    QStringList binari, tipi;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const auto nome = xml.name();
@@ -193,18 +249,39 @@ void test_installazione::metainfo() {
         else if (nome == QStringLiteral("id")) id_letto = xml.readElementText();
         else if (nome == QStringLiteral("launchable")) lanciabile = xml.readElementText();
         else if (nome == QStringLiteral("binary")) binari << xml.readElementText();
-        else if (nome == QStringLiteral("image")) schermata = xml.readElementText();
+        else if (nome == QStringLiteral("mediatype")) tipi << xml.readElementText();
+        else if (nome == QStringLiteral("project_license")) licenza = xml.readElementText();
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id_letto, id);
     QVERIFY(QFileInfo::exists(installato("share/applications/" + lanciabile)));
     for (const QString& b : binari) QVERIFY2(QFileInfo(installato("bin/" + b)).isExecutable(), qPrintable(b));
     QCOMPARE(binari.size(), 2);
+    QCOMPARE(tipi, QStringList("application/x-quintavelo"));
+    QCOMPARE(licenza, QStringLiteral("GPL-3.0-or-later"));
     QCOMPARE(versione, QStringLiteral(QUINTAVELO_VERSIONE));
-    // published from the repository's copy
-    QVERIFY(schermata.startsWith("https://"));
-    const QString copia = QStringLiteral(QUINTAVELO_SORGENTI "/data/schermate/") + QUrl(schermata).fileName();
-    QVERIFY2(!QImage(copia).isNull(), qPrintable(copia));
+    QVERIFY(!testo.contains("http") && !testo.contains('@'));
+}
+
+// The copyright in Debian's machine-readable form, pointing to the system's
+// copy of the licence; the changelog in Debian's form, its newest entry this
+// version on its release day.
+void test_installazione::documenti_del_pacchetto() {
+    const QString copyright = QString::fromUtf8(leggi(installato("share/doc/quintavelo/copyright")));
+    QVERIFY(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    QVERIFY(copyright.contains("\nFiles: *\n"));
+    QCOMPARE(copyright.count("\nLicense: GPL-3+\n"), 2);
+    QVERIFY(copyright.contains("\"/usr/share/common-licenses/GPL-3\""));
+
+    const QStringList righe = QString::fromUtf8(leggi_gz(installato("share/doc/quintavelo/changelog.gz"))).split('\n');
+    QCOMPARE(righe.first(), QStringLiteral("quintavelo (" QUINTAVELO_VERSIONE ") unstable; urgency=medium"));
+    const QString firma = righe.mid(1).filter(QRegularExpression("^ -- ")).value(0);
+    const QDate giorno = QDate::fromString(QStringLiteral(QUINTAVELO_DATA), Qt::ISODate);
+    QVERIFY(giorno.isValid());
+    const QString data = QLocale::c().toString(giorno, "ddd, dd MMM yyyy") + " 00:00:00 +0000";
+    QVERIFY2(QRegularExpression("^ -- [^<>]+ <[^@<> ]+@[^@<> ]+\\.[a-z]+>  " + QRegularExpression::escape(data) + "$")
+                 .match(firma).hasMatch(),
+             qPrintable(firma));
 }
 
 // The installed renderer runs from the prefix, in a folder of its own.
@@ -223,7 +300,7 @@ void test_installazione::render_installato() {
 void test_installazione::pagina_manuale_di_ogni_opzione() {
     const esecuzione aiuto = esegui(installato("bin/quintavelo-render"), {"--help"});
     QCOMPARE(aiuto.stato, 0);
-    const QString pagina = QString::fromUtf8(leggi(installato("share/man/man1/quintavelo-render.1")));
+    const QString pagina = QString::fromUtf8(leggi_gz(installato("share/man/man1/quintavelo-render.1.gz")));
     const auto nomi = [](const QRegularExpression& forma, const QString& testo) {
         QStringList n;
         for (const auto& m : forma.globalMatch(testo))

@@ -2,10 +2,21 @@
 #include "window/superficie_finestra.h"
 
 #include <QApplication>
-#include <QRegion>
+#include <QScreen>
 #include <cstring>
 
 namespace quintavelo {
+
+namespace {
+
+// One refresh of the display the window is on, in nanoseconds.
+qint64 refresh_ns(const QWidget& w) {
+    const QScreen* schermo = w.screen();
+    const double hz = schermo ? schermo->refreshRate() : 0;
+    return static_cast<qint64>(1e9 / (hz >= 1 ? hz : 60));
+}
+
+}  // namespace
 
 // The landing of a row's samples and the generator, copied when a pass's
 // rows start being prepared; the workers read nothing else.
@@ -67,7 +78,11 @@ std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::pre
 }
 
 superficie_finestra::superficie_finestra(QWidget& finestra, int larghezza, int altezza)
-    : superficie_immagine(larghezza, altezza), finestra_(finestra) {}
+    : superficie_immagine(larghezza, altezza), finestra_(finestra) {
+    prossima_consegna_.setSingleShot(true);
+    prossima_consegna_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&prossima_consegna_, &QTimer::timeout, &finestra_, [this] { consegna(false); });
+}
 
 void superficie_finestra::unita_pixel() {
     superficie_immagine::unita_pixel();
@@ -139,19 +154,36 @@ void superficie_finestra::segna(int riga) {
     if (segnate_.empty() || segnate_.back() != riga) segnate_.push_back(riga);
 }
 
+void superficie_finestra::raccogli() {
+    // a pass's row and its progress row, a few apart: the region joins
+    // neighbouring rows itself
+    for (const int riga : segnate_) da_mostrare_ += QRect(0, riga, immagine_.width(), 1);
+    segnate_.clear();
+}
+
+void superficie_finestra::consegna(bool ora) {
+    prossima_consegna_.stop();
+    if (da_mostrare_.isEmpty()) return;
+    if (ora) finestra_.repaint(da_mostrare_);
+    else finestra_.update(da_mostrare_);
+    da_mostrare_ = QRegion();
+    ultima_consegna_.start();
+}
+
 void superficie_finestra::cedi_eventi() {
-    if (!segnate_.empty()) {
-        // Just the rows drawn: a pass's row and its progress row, a few apart
-        // (the region joins neighbouring rows itself).
-        QRegion zona;
-        for (const int riga : segnate_) zona += QRect(0, riga, immagine_.width(), 1);
-        finestra_.update(zona);
-        segnate_.clear();
+    raccogli();
+    if (!da_mostrare_.isEmpty() && !prossima_consegna_.isActive()) {
+        const qint64 resto = ultima_consegna_.isValid() ? refresh_ns(finestra_) - ultima_consegna_.nsecsElapsed() : 0;
+        if (resto <= 0) consegna(false);
+        else prossima_consegna_.start(static_cast<int>((resto + 999999) / 1000000));
     }
     QCoreApplication::processEvents();
 }
 
 void superficie_finestra::bip() {
+    // what the pass drew is on the screen by its beep
+    raccogli();
+    consegna(true);
     ++bip_;
     QApplication::beep();
 }

@@ -2,12 +2,17 @@
 #pragma once
 // The window's drawing surface: the off-screen picture of the command-line
 // renderer (same pixel landing, same generator), shown on the window's client
-// area. Yielding repaints the device rows drawn since the last yield and runs
-// the event pump, so the picture grows row by row and every control stays
-// live. Rows of a render may come prepared by the row computer's workers
+// area. Yielding runs the event pump, so every control stays live, and hands
+// the device rows drawn to the window for repainting, at most once per
+// refresh of the display: the picture grows row by row as the display can
+// show it, and the rows drawn are on the screen when a pass beeps. Rows of a
+// render may come prepared by the row computer's workers
 // (pixels and progress pixels made from copies of the landing and the
 // generator); this thread copies them in when they still hold.
 
+#include <QElapsedTimer>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -44,6 +49,10 @@ private:
     // Marks the device row of user y as drawn since the last yield.
     void segna_riga(float y) { segna(riga_pixel(y)); }
     void segna(int riga);
+    // The rows drawn since the last yield into da_mostrare_.
+    void raccogli();
+    // Hands da_mostrare_ to the window: painted now, or at its next event.
+    void consegna(bool ora);
 
     QWidget& finestra_;
     bool chiusa_ = false;
@@ -54,6 +63,13 @@ private:
     std::uint64_t generazione_ = 0;
     // Device rows drawn since the last yield, in the order drawn.
     std::vector<int> segnate_;
+    // Rows drawn and not yet handed to the window: a repaint sooner than the
+    // display's next refresh would show nothing more.
+    QRegion da_mostrare_;
+    QElapsedTimer ultima_consegna_;
+    // Hands them over once that refresh has come, also where a handler holds
+    // the yield (a dialog) and no other yield comes meanwhile.
+    QTimer prossima_consegna_;
 };
 
 }  // namespace quintavelo

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStandardPaths>
@@ -42,7 +43,36 @@ private slots:
     void ridimensiona();
     void ridimensiona_durante_render();
     void finestra_grande();
+    void al_bip_sullo_schermo_data();
+    void al_bip_sullo_schermo();
+    void ridisegni_al_ritmo_dello_schermo();
+    void righe_mostrate_durante_un_gestore();
 };
+
+namespace {
+
+// What the window shows on the screen now: its backing store as last painted.
+QImage sullo_schermo(QWidget& w) {
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The command panel hidden and the window painted without it, so that the
+// screen shows the picture alone.
+void senza_pannello(finestra_prova& f) {
+    f.c("frame_com")->hide();
+    QTRY_COMPARE(sullo_schermo(*f.w), f.immagine());
+}
+
+class conta_paint : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++n;
+        return false;
+    }
+};
+
+}  // namespace
 
 void test_finestra::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
@@ -441,6 +471,74 @@ void test_finestra::finestra_grande() {
     f.campo("vis_centrox")->setText("30");
     QTest::mouseClick(f.c("disegna"), Qt::LeftButton);
     QCOMPARE(f.immagine(), render_riferimento(1700, 1250, f.p()));
+}
+
+void test_finestra::al_bip_sullo_schermo_data() {
+    QTest::addColumn<int>("caso");
+    QTest::newRow("render") << 0;
+    QTest::newRow("recolour") << 1;
+    QTest::newRow("render started in a render's first yield") << 2;
+    QTest::newRow("recolour stopping in the first render's first yield") << 3;
+}
+
+void test_finestra::al_bip_sullo_schermo() {
+    // Every row a pass drew is on the screen by its last beep, with no event
+    // handled after it.
+    QFETCH(int, caso);
+    finestra_prova f(240, 200);
+    senza_pannello(f);
+    if (caso == 1) {
+        f.w->mot.disegno();
+        f.p().rp = 0;
+        QTRY_COMPARE(sullo_schermo(*f.w), f.immagine());
+    }
+    if (caso == 2) {
+        QTimer::singleShot(0, f.w.get(), [&] {
+            f.p().centrox = 0.25;
+            f.w->mot.disegno();
+        });
+    }
+    if (caso == 3) QTimer::singleShot(0, f.w.get(), [&] { f.w->mot.agg_cols(); });
+    const int prima = f.bip();
+    if (caso == 1) f.w->mot.agg_cols();
+    else f.w->mot.disegno();
+    QCOMPARE(f.bip(), prima + (caso >= 2 ? 2 : 1));
+    QCOMPARE(sullo_schermo(*f.w), f.immagine());
+}
+
+void test_finestra::ridisegni_al_ritmo_dello_schermo() {
+    // 445 rows, each handed to the window at its yield; the window repaints
+    // them at most once per refresh of the display (and once more at the beep).
+    finestra_prova f(480, 400);
+    senza_pannello(f);
+    conta_paint paint;
+    f.w->installEventFilter(&paint);
+    QElapsedTimer t;
+    t.start();
+    f.w->mot.disegno();
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double hz = f.w->screen()->refreshRate();
+    QVERIFY2(paint.n >= 1 && paint.n <= 2 + static_cast<int>(ms * hz / 1000),
+             qPrintable(QString("%1 repaints in %2 ms at %3 Hz").arg(paint.n).arg(ms).arg(hz)));
+    QCOMPARE(sullo_schermo(*f.w), f.immagine());
+}
+
+void test_finestra::righe_mostrate_durante_un_gestore() {
+    // A handler that holds a yield (a dialog, say) still sees the rows drawn
+    // before it reach the screen within a refresh, with no other yield.
+    finestra_prova f(240, 200);
+    senza_pannello(f);
+    f.w->mot.disegno();
+    const QImage prima = f.immagine();
+    bool visto = false;
+    QTimer::singleShot(0, f.w.get(), [&] {
+        // the first row's progress pixels over the last picture
+        QVERIFY(f.immagine() != prima);
+        QTRY_COMPARE(sullo_schermo(*f.w), f.immagine());
+        visto = true;
+    });
+    f.w->mot.disegno();
+    QVERIFY(visto);
 }
 
 QTEST_MAIN(test_finestra)

@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
         if (o->semplice)
             m.disegno();  // the plain loop, sweep and all
         else
-            disegno_in_parallelo(m, sup, o->threads, [&](int fatte, int righe) { sup.mostra(fatte, righe); });
+            disegno_in_parallelo(m, sup, o->threads, [&](int fatte, int tutte) { sup.mostra(fatte, tutte); });
     } catch (const std::bad_alloc&) {  // the count grid of a huge area
         sup.cancella_avanzamento();
         errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o->larghezza).arg(o->altezza));

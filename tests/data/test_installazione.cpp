@@ -316,7 +316,7 @@ void test_installazione::pagina_manuale_di_ogni_opzione() {
     QVERIFY(in_aiuto.contains("size"));
     QVERIFY(in_aiuto.contains("help"));
     QCOMPARE(in_pagina, in_aiuto);
-    const int stato_uscita = pagina.indexOf(".SH EXIT STATUS");
+    const qsizetype stato_uscita = pagina.indexOf(".SH EXIT STATUS");
     QVERIFY(stato_uscita > 0);
     for (const char* s : {"0", "1", "2"})
         QVERIFY2(pagina.indexOf(QString(".TP\n.B %1\n").arg(s), stato_uscita) > 0, s);

@@ -36,7 +36,6 @@
 #include "engine/spazzata.h"
 #include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
-#include "tools/disegno_parallelo.h"
 #include "window/qvl_base.h"
 
 using namespace quintavelo;
@@ -259,7 +258,12 @@ double passata_renderer(int w, int h, const vista_prova& vp, int threads, int ri
         prepara_vista(m, vp);
         m.usa_calcolatore(calcolatore_veloce(threads));
         const auto t0 = orologio::now();
-        in_parallelo = disegno_in_parallelo(m, s, threads) && in_parallelo;
+        const bool finita = m.finitura_possibile();
+        if (finita)
+            m.finitura();
+        else
+            m.disegno();
+        in_parallelo = finita && in_parallelo;
         migliore_t = std::min(migliore_t, secondi(t0, orologio::now()));
         if (i == 0) esatto = esatto && celle_area(m, w, h) == celle;
     }

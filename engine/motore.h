@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,22 @@ public:
     // Recolour pass: paints the stored counts again; stops with a beep at
     // the first never-computed cell.
     void agg_cols();
+
+    // The render pass finished on every core, for a surface that offers a
+    // tela (its yields run nothing). With nothing running between the rows,
+    // a sweep's last picture is, pixel by pixel, the colour of the last sample
+    // landing there, and its grid, cell by cell, the count of the last sample
+    // rounding there: the finish computes just the rows some pixel or cell
+    // keeps, in any order on the row computer's threads, and no progress pixel.
+    // True when the finish gives exactly disegno's picture: the surface offers
+    // a tela, the area is at least 10 pixels each way and every progress pixel
+    // lands outside or in a device row that a later row paints. Sets the scale.
+    bool finitura_possibile();
+    // The finish, leaving the picture, grid, parameter set, render state,
+    // generator and beep as disegno does (disegno itself runs where
+    // finitura_possibile is false). avanzamento(fatte, totali) runs now and
+    // then on the calling thread with the rows done so far; it must not throw.
+    void finitura(const std::function<void(int fatte, int totali)>& avanzamento = {});
 
     // Geometry and user coordinates from the surface's size.
     void imposta_scala();
@@ -83,6 +100,9 @@ private:
     std::shared_ptr<const preparazione_righe> crea() override;
     // Takes a prepared row over if it still holds; false: nothing done.
     bool prendi_riga(riga_preparata* pronta, const colonne& col, int riga, int n);
+    // What the finish computes and where it lands; false where it may not run.
+    struct piano_finitura;
+    bool prepara_finitura(piano_finitura& p);
 
     superficie& sup_;
     std::unique_ptr<calcolatore_righe> calcolo_;

@@ -21,6 +21,16 @@ public:
 
 }  // namespace
 
+void calcolatore_righe::conta_righe(const vista_righe& v, const std::vector<double>& yy,
+                                    const std::function<void(std::size_t, const std::int16_t*)>& fatta) {
+    const int n = campioni_riga(v.xmin, v.xmax);
+    std::vector<std::int16_t> conti(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < yy.size(); ++k) {
+        conta_riga(v, yy[k], yy.back(), conti.data(), n);
+        fatta(k, conti.data());
+    }
+}
+
 std::vector<std::int16_t> conta_area(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
     const int n = campioni_riga(v.xmin, v.xmax);
     std::vector<std::int16_t> tutti, riga(static_cast<std::size_t>(n));

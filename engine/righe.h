@@ -6,6 +6,7 @@
 // work on several cores and ahead of time, as long as every count is the same.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,13 @@ public:
     virtual void ricomincia() {}
     // The pass that asked has ended; work ahead for it may stop.
     virtual void fine_passata() {}
+    // The counts of the rows at yy[0..) under v, for a pass whose rows may come
+    // in any order: fatta(k, conti) once for each k, on whichever thread
+    // computed the row, with its counts (valid during the call only); it may
+    // run on several threads at once and must not throw. Returns when every
+    // row is done. This default computes them in turn on the calling thread.
+    virtual void conta_righe(const vista_righe& v, const std::vector<double>& yy,
+                             const std::function<void(std::size_t k, const std::int16_t* conti)>& fatta);
 };
 
 // Every count of an area under v, row by row as a render asks for them,

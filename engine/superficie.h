@@ -26,6 +26,25 @@ public:
                                                      int n) const = 0;
 };
 
+// What a surface offers a render pass that paints its last picture directly
+// (motore::finitura): where user positions land, and whole device rows
+// painted from several threads at once.
+class tela_diretta {
+public:
+    virtual ~tela_diretta() = default;
+    // The device column of user x and the device row of user y as punto
+    // lands them, -1 outside the picture.
+    virtual int colonna_pixel(float x) const = 0;
+    virtual int riga_pixel(float y) const = 0;
+    // Before the rows, on the pass's thread: colori[n] is the colour of count
+    // n (voci_conti of them); ogni_pixel, the rows will paint every pixel.
+    virtual void inizia_righe(const colore* colori, bool ogni_pixel) = 0;
+    // Device row riga takes, for each sample i in turn, the colour of conti[i]
+    // at device column colonne[i] (-1: none), as punto would put them. On any
+    // thread; each row by one thread only, and nothing else drawn meanwhile.
+    virtual void dipingi_riga(int riga, const int* colonne, const std::int16_t* conti, int n) = 0;
+};
+
 class superficie {
 public:
     virtual ~superficie() = default;
@@ -73,6 +92,12 @@ public:
     // the preparation still holds (same mapping, the generator where it was
     // expected); false: nothing done, the caller plots the row itself.
     virtual bool riga_pronta(const riga_superficie&) { return false; }
+
+    // Under the coordinates in force, for a surface that draws only into its
+    // picture and whose yields run nothing that could start a pass or change
+    // a field: a pass's last picture then follows from its samples alone, and
+    // may be painted here directly. Null: passes always sweep.
+    virtual tela_diretta* tela() { return nullptr; }
 };
 
 // A progress channel: r * 255 to the nearest integer, halves to even.

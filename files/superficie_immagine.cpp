@@ -107,15 +107,15 @@ void superficie_immagine::ridimensiona(int larghezza, int altezza) {
     immagine_ = std::move(nuova);
 }
 
-superficie_immagine::pixel_diretti superficie_immagine::accesso_diretto(bool ogni_pixel) {
+void superficie_immagine::inizia_righe(const colore* colori, bool ogni_pixel) {
     if (ogni_pixel)
         da_annerire_ = false;
     else
         annerisci();
-    pixel_diretti p;
-    p.base_ = immagine_.bits();  // detaches here, once, not in the threads
-    p.passo_ = immagine_.bytesPerLine();
-    return p;
+    tavola_righe_.resize(voci_conti);
+    for (std::size_t n = 0; n < voci_conti; ++n) tavola_righe_[n] = qRgb(colori[n].r, colori[n].g, colori[n].b);
+    righe_ = immagine_.bits();  // detaches here, once, not in the threads
+    passo_righe_ = immagine_.bytesPerLine();
 }
 
 QPointF superficie_immagine::in_coordinate(QPointF pixel) const {

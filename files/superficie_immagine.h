@@ -6,16 +6,17 @@
 #include <QImage>
 #include <QPointF>
 #include <cstdint>
+#include <vector>
 
 #include "engine/superficie.h"
 
 namespace quintavelo {
 
-class superficie_immagine : public superficie {
+class superficie_immagine : public superficie, public tela_diretta {
 public:
     // A black picture of the given size. With nera false the black goes in
     // only when something first reads or draws the picture, so that a pass
-    // that paints every pixel itself (accesso_diretto) never pays for it.
+    // that paints every pixel itself (inizia_righe) never pays for it.
     superficie_immagine(int larghezza, int altezza, bool nera = true);
     // False when the picture's memory could not be had.
     bool allocata() const { return !immagine_.isNull(); }
@@ -50,10 +51,8 @@ public:
     // coordinates: the inverse of punto's mapping.
     QPointF in_coordinate(QPointF pixel) const;
     bool in_pixel() const { return in_pixel_; }
-    // The device column of user x and the device row of user y under the
-    // landing of punto, or -1 outside the picture.
-    int colonna_pixel(float x) const { return asse_x_.pixel(x, immagine_.width()); }
-    int riga_pixel(float y) const { return asse_y_.pixel(y, immagine_.height()); }
+    int colonna_pixel(float x) const final { return asse_x_.pixel(x, immagine_.width()); }
+    int riga_pixel(float y) const final { return asse_y_.pixel(y, immagine_.height()); }
     // True while user coordinates with whole-number edges are in force over
     // the picture's present size, as every pass sets them: the landing is
     // then the exact floor rule.
@@ -64,32 +63,17 @@ public:
 
     // True when this surface draws only into its picture, through punto and
     // riga_campioni as this class has them, and its yields run nothing that
-    // could start a pass or change a field: a pass's last picture then
-    // follows from its samples alone. Off unless a surface says so.
+    // could start a pass or change a field. Off unless a surface says so.
     virtual bool solo_immagine() const { return false; }
-
-    // The final pixels of a pass painted directly, several rows at once on
-    // as many threads: device row riga takes, for each sample i in turn,
-    // tavola[conti[i]] at device column colonne[i] (as colonna_pixel gives
-    // them, -1 for none), a later sample over an earlier one, as punto
-    // would put them. Each row must be written by one thread only, and the
-    // surface left alone meanwhile.
-    class pixel_diretti {
-    public:
-        void scrivi_riga(int riga, const int* colonne, const std::int16_t* conti, int n, const QRgb* tavola) const {
-            QRgb* const p = reinterpret_cast<QRgb*>(base_ + riga * passo_);
-            for (int i = 0; i < n; ++i)
-                if (colonne[i] >= 0) p[colonne[i]] = tavola[conti[i]];
-        }
-
-    private:
-        friend class superficie_immagine;
-        uchar* base_ = nullptr;
-        qsizetype passo_ = 0;
-    };
-    // Taken on one thread, before the rows. ogni_pixel: the caller paints
-    // every pixel, so a black not yet put in is left out.
-    pixel_diretti accesso_diretto(bool ogni_pixel);
+    // Itself, for such a surface under whole-number coordinates.
+    tela_diretta* tela() override { return solo_immagine() && coordinate_intere() ? this : nullptr; }
+    // With ogni_pixel, a black not yet put in is left out.
+    void inizia_righe(const colore* colori, bool ogni_pixel) final;
+    void dipingi_riga(int riga, const int* colonne, const std::int16_t* conti, int n) final {
+        QRgb* const p = reinterpret_cast<QRgb*>(righe_ + riga * passo_righe_);
+        for (int i = 0; i < n; ++i)
+            if (colonne[i] >= 0) p[colonne[i]] = tavola_righe_[static_cast<std::size_t>(conti[i])];
+    }
 
     // The progress channel of the value k / 2^24 (k below 2^24): k * 255 / 2^24
     // to the nearest integer, halves to even, in integers; the same as
@@ -156,6 +140,10 @@ private:
     double scala_x_ = 1, scala_y_ = 1;  // device pixels per unit, signed: the inverse for presses
     std::uint64_t stato_ = 0;
     mutable bool da_annerire_ = false;
+    // what dipingi_riga paints with, from inizia_righe on
+    std::vector<QRgb> tavola_righe_;
+    uchar* righe_ = nullptr;
+    qsizetype passo_righe_ = 0;
 };
 
 }  // namespace quintavelo

@@ -16,6 +16,7 @@
 #include "engine/bit.h"
 #include "engine/spazzata.h"
 #include "engine/fili.h"
+#include "engine/veloce/in_parallelo.h"
 
 namespace quintavelo {
 
@@ -108,6 +109,11 @@ public:
     void fine_passata() override {
         ricomincia_lavoro();
         flusso_.reset();
+    }
+
+    void conta_righe(const vista_righe& v, const std::vector<double>& yy,
+                     const std::function<void(std::size_t, const std::int16_t*)>& fatta) override {
+        conta_righe_in_parallelo(v, yy, lavoratori_ + 1, fatta);
     }
 
 private:

@@ -14,7 +14,6 @@
 #include "files/salvataggio.h"
 #include "files/superficie_immagine.h"
 #include "render_prova.h"
-#include "tools/disegno_parallelo.h"
 
 using namespace quintavelo;
 
@@ -125,7 +124,8 @@ void test_disegno_parallelo::stessi_byte() {
     }
     a.ridimensiona(larghezza, altezza);
     b.ridimensiona(larghezza, altezza);
-    QCOMPARE(disegno_in_parallelo(ma, a, threads), finisce);
+    QCOMPARE(ma.finitura_possibile(), finisce);
+    ma.finitura();
     mb.disegno();
 
     QCOMPARE(a.immagine(), b.immagine());

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The renderer's first phase: its options, read from the command line, and
+// its usage text.
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+#include "files/scrittura.h"
+
+namespace quintavelo {
+
+// Everything a run was asked for, as given.
+struct opzioni {
+    int larghezza = 480, altezza = 400;
+    percorso_file carica, salva, conti;  // the names' bytes as given
+    percorso_file immagine;  // --picture
+    int threads = 0;  // 0: every core this process may use
+    bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
+};
+
+// The largest side: the engine's half sizes are 16-bit.
+inline constexpr int lato_massimo = 65534;
+
+// nullopt after a usage error (already reported), or after --help or
+// --version with the text to show in solo_testo (exit 0).
+std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_testo);
+
+// A message on standard error, one line.
+void errore(const QString& messaggio);
+
+// t as a whole decimal number and nothing else.
+bool intero(std::string_view t, int& v);
+
+}  // namespace quintavelo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/salvataggio.h"
 
+#include "files/bmp.h"
 #include "files/file_parametri.h"
 
 #include "engine/fili.h"
@@ -26,30 +27,13 @@ esito controlla_nome(const percorso_file& percorso) {
     return {};
 }
 
-namespace {
-
-// Little-endian fields of the BMP headers.
-char* metti_16(char* d, std::uint16_t v) {
-    d[0] = static_cast<char>(v & 0xFF);
-    d[1] = static_cast<char>(v >> 8);
-    return d + 2;
-}
-char* metti_32(char* d, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) d[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-    return d + 4;
-}
-
-constexpr std::int32_t punti_per_metro = 3780;  // about 96 dots per inch
-
-}  // namespace
-
 QByteArray bmp_immagine(const QImage& immagine, int threads) {
     if (immagine.isNull()) return {};
     if (immagine.format() != QImage::Format_RGB32) {
         // every picture the program draws is RGB32; Qt's writer for the rest
         QImage copia = immagine;
-        copia.setDotsPerMeterX(punti_per_metro);
-        copia.setDotsPerMeterY(punti_per_metro);
+        copia.setDotsPerMeterX(bmp_punti_per_metro);
+        copia.setDotsPerMeterY(bmp_punti_per_metro);
         QByteArray dati;
         QBuffer buffer(&dati);
         buffer.open(QIODevice::WriteOnly);
@@ -57,47 +41,19 @@ QByteArray bmp_immagine(const QImage& immagine, int threads) {
         return dati;
     }
     // The bytes Qt's BMP writer gives an RGB32 picture, written here without
-    // its plug-in search: a 14-byte file header, a 40-byte info header, then
-    // the rows bottom up, blue, green, red, each padded with zeros to 4 bytes.
+    // its plug-in search.
     const int w = immagine.width(), h = immagine.height();
-    const std::size_t riga = (static_cast<std::size_t>(w) * 24 + 31) / 32 * 4;
-    const std::size_t dati_pixel = riga * static_cast<std::size_t>(h);
-    constexpr std::size_t testa = 14 + 40;
-    if (testa + dati_pixel > 0xFFFFFFFFu) return {};  // beyond what a BMP header can say
-    QByteArray dati(static_cast<qsizetype>(testa + dati_pixel), Qt::Uninitialized);
-    char* d = dati.data();
-    *d++ = 'B';
-    *d++ = 'M';
-    d = metti_32(d, static_cast<std::uint32_t>(testa + dati_pixel));
-    d = metti_32(d, 0);  // reserved
-    d = metti_32(d, testa);
-    d = metti_32(d, 40);
-    d = metti_32(d, static_cast<std::uint32_t>(w));
-    d = metti_32(d, static_cast<std::uint32_t>(h));
-    d = metti_16(d, 1);   // planes
-    d = metti_16(d, 24);  // bits a pixel
-    d = metti_32(d, 0);   // no compression
-    d = metti_32(d, static_cast<std::uint32_t>(dati_pixel));
-    d = metti_32(d, punti_per_metro);
-    d = metti_32(d, punti_per_metro);
-    d = metti_32(d, 0);  // colours used
-    d = metti_32(d, 0);  // colours important
+    if (!bmp_possibile(w, h)) return {};  // beyond what a BMP header can say
+    const std::size_t riga = riga_bmp_byte(w);
+    QByteArray dati(static_cast<qsizetype>(bmp_byte(w, h)), Qt::Uninitialized);
+    const auto testa = testa_bmp(w, h);
+    std::copy(testa.begin(), testa.end(), dati.data());
     // File row k is picture row h - 1 - k.
-    char* const righe = d;
+    char* const righe = dati.data() + testa_bmp_byte;
     const auto scrivi = [&](int da, int a) {
-        for (int k = da; k < a; ++k) {
-            const QRgb* p = reinterpret_cast<const QRgb*>(immagine.constScanLine(h - 1 - k));
-            char* const r = righe + static_cast<std::size_t>(k) * riga;
-            unsigned char* b = reinterpret_cast<unsigned char*>(r);
-            for (int x = 0; x < w; ++x) {
-                const QRgb c = p[x];
-                b[0] = static_cast<unsigned char>(c);
-                b[1] = static_cast<unsigned char>(c >> 8);
-                b[2] = static_cast<unsigned char>(c >> 16);
-                b += 3;
-            }
-            for (std::size_t i = static_cast<std::size_t>(w) * 3; i < riga; ++i) r[i] = 0;
-        }
+        for (int k = da; k < a; ++k)
+            riga_in_bmp(reinterpret_cast<const QRgb*>(immagine.constScanLine(h - 1 - k)), w,
+                        righe + static_cast<std::size_t>(k) * riga);
     };
     // Threads only for pieces of a quarter of a million pixels or more: the
     // buffer's fresh pages then fault in on every core, not one.

@@ -2,43 +2,12 @@
 #include "files/superficie_immagine.h"
 
 #include <QPainter>
-#include <cmath>
 
 namespace quintavelo {
 
 superficie_immagine::superficie_immagine(int larghezza, int altezza, bool nera)
     : immagine_(std::max(larghezza, 0), std::max(altezza, 0), QImage::Format_RGB32), da_annerire_(true) {
     if (nera) annerisci();
-}
-
-namespace {
-
-// Whole numbers small enough that every product below is an exact double.
-bool intero_piccolo(double v) { return v == std::trunc(v) && std::fabs(v) <= 1e9; }
-
-}  // namespace
-
-int superficie_immagine::asse::pixel(float p, int limite) const {
-    const double s = a - da;
-    if (s == 0) return -1;  // a degenerate span (an area under 2 pixels) maps nothing
-    const double q = ((p - da) * n) / s;
-    // inside the picture 0 <= q < limite (which also turns NaN away); the
-    // check below may still move a position within rounding by one pixel
-    if (!(q > -1 && q < limite + 1.0)) return -1;
-    int c = q >= 0 ? static_cast<int>(q) : -1;
-    if (intero) {
-        // p * n is exact (a float times a 16-bit size), and so is every
-        // pixel edge da * n + k * s
-        const double t = static_cast<double>(p) * n, base = da * n;
-        if (s > 0) {
-            if (t < base + c * s) --c;
-            else if (t >= base + (c + 1) * s) ++c;
-        } else {
-            if (t > base + c * s) --c;
-            else if (t <= base + (c + 1) * s) ++c;
-        }
-    }
-    return c >= 0 && c < limite ? c : -1;
 }
 
 void superficie_immagine::unita_pixel() {
@@ -51,8 +20,8 @@ void superficie_immagine::unita_pixel() {
 void superficie_immagine::imposta_coordinate(double sinistra, double alto, double destra, double basso) {
     in_pixel_ = false;
     const int w = immagine_.width(), h = immagine_.height();
-    asse_x_ = {sinistra, destra, w, intero_piccolo(sinistra) && intero_piccolo(destra)};
-    asse_y_ = {alto, basso, h, intero_piccolo(alto) && intero_piccolo(basso)};
+    asse_x_ = asse_pixel::tra(sinistra, destra, w);
+    asse_y_ = asse_pixel::tra(alto, basso, h);
     sinistra_ = sinistra;
     alto_ = alto;
     scala_x_ = destra != sinistra ? w / (destra - sinistra) : 0;

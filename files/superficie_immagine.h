@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/superficie.h"
+#include "files/asse_pixel.h"
 
 namespace quintavelo {
 
@@ -121,18 +122,7 @@ private:
     // The picture row at user y, or null outside the picture.
     QRgb* riga_di(float y);
 
-    // One direction of the coordinate system: user position p lands on
-    // pixel floor((p - da) * n / (a - da)), da and a being the user
-    // positions of the two edges and n the pixels between them.
-    struct asse {
-        double da = 0, a = 1;
-        int n = 1;
-        // Whole-number edges (what the passes set): the floor is then
-        // checked against exact integers, so that a position within
-        // rounding of a pixel edge still lands by the exact rule.
-        bool intero = true;
-        int pixel(float p, int limite) const;
-    };
+    using asse = asse_pixel;
 
     bool in_pixel_ = true;
     asse asse_x_, asse_y_;

@@ -13,7 +13,11 @@ namespace quintavelo {
 
 void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& yy, int threads,
                               const std::function<void(std::size_t, const std::int16_t*)>& fatta) {
-    const std::vector<double> cx = punti_riga(v);
+    conta_righe_in_parallelo(punti_riga(v), v, yy, threads, fatta);
+}
+
+void conta_righe_in_parallelo(const std::vector<double>& cx, const vista_righe& v, const std::vector<double>& yy,
+                              int threads, const std::function<void(std::size_t, const std::int16_t*)>& fatta) {
     const int n = static_cast<int>(cx.size());
     const std::size_t usati = static_cast<std::size_t>(threads_da_usare(threads));
     threads = static_cast<int>(std::clamp<std::size_t>(yy.size(), 1, usati));

@@ -20,5 +20,9 @@ namespace quintavelo {
 // done and every helper thread has ended. The helpers take no signals.
 void conta_righe_in_parallelo(const vista_righe& v, const std::vector<double>& yy, int threads,
                               const std::function<void(std::size_t k, const std::int16_t* conti)>& fatta);
+// The same for the samples whose real parts are cx (every row the same),
+// in place of the sweep's: fatta gets cx.size() counts.
+void conta_righe_in_parallelo(const std::vector<double>& cx, const vista_righe& v, const std::vector<double>& yy,
+                              int threads, const std::function<void(std::size_t k, const std::int16_t* conti)>& fatta);
 
 }  // namespace quintavelo

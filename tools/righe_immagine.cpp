@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/righe_immagine.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/arrotonda.h"
+#include "engine/colore.h"
+#include "engine/iterazione.h"
+#include "engine/spazzata.h"
+#include "engine/fili.h"
+#include "engine/veloce/in_parallelo.h"
+#include "engine/veloce/veloce.h"
+#include "engine/vista.h"
+#include "files/asse_pixel.h"
+
+namespace quintavelo {
+
+namespace {
+
+// In a smaller area a pixel may be under 0.9 units high, so a device row may
+// get no sample and keep a progress pixel: the sweep's own picture then.
+constexpr int lato_minimo = 10;
+
+// What a band may hold, about: small enough for any size, large enough that
+// every thread has rows to take.
+constexpr double byte_per_fascia = 24.0 * 1024 * 1024;
+
+// The pass's samples on an area, and which of them the picture and the
+// grid keep: with nothing between the rows, a device pixel ends with the
+// colour of the last sample landing on it, and a cell with the count of the
+// last sample rounding to it.
+struct piano_passata {
+    geometria g;
+    int larghezza = 0, altezza = 0;
+    std::vector<double> ys, xs;
+    std::vector<int> riga_pixel;       // of each row: its device row, -1 for none
+    std::vector<int> ultima_su_pixel;  // of each device row: the last row landing there, -1 for none
+    std::vector<int> colonna_pixel;    // of each sample: its device column, -1 for none
+    std::vector<int> ultima_su_cella;  // of each grid row from ymin: the last row rounding there, -1 for none
+    std::vector<int> colonna_griglia;  // of each sample: its grid column
+    bool possibile = false;            // every device row and column gets a sample, no progress pixel stays
+
+    piano_passata(int w, int h) : g(geometria_area(w, h)), larghezza(w), altezza(h) {
+        if (w < lato_minimo || h < lato_minimo || g.xmax == 0) return;
+        ogni_posizione(g.ymin, g.ymax, [&](double y) { ys.push_back(y); });
+        ogni_posizione(g.xmin, g.xmax, [&](double x) { xs.push_back(x); });
+        // the landing of the coordinates a pass sets: left xmin, top ymax, right xmax, bottom ymin
+        const asse_pixel asse_x = asse_pixel::tra(g.xmin, g.xmax, w), asse_y = asse_pixel::tra(g.ymax, g.ymin, h);
+        const int righe = static_cast<int>(ys.size()), campioni = static_cast<int>(xs.size());
+        riga_pixel.resize(ys.size());
+        ultima_su_pixel.assign(static_cast<std::size_t>(h), -1);
+        for (int j = 0; j < righe; ++j) {
+            riga_pixel[j] = asse_y.pixel(static_cast<float>(ys[j]), h);
+            if (riga_pixel[j] >= 0) ultima_su_pixel[riga_pixel[j]] = j;
+        }
+        // the progress pixel, five units above its row, lands outside or in
+        // a device row that a later row paints again
+        for (int j = 0; j < righe; ++j) {
+            const int avanti = asse_y.pixel(y_avanzamento(ys[j]), h);
+            if (avanti >= 0 && ultima_su_pixel[avanti] <= j) return;
+        }
+        colonna_pixel.resize(xs.size());
+        colonna_griglia.resize(xs.size());
+        std::vector<char> presa(static_cast<std::size_t>(w), 0);
+        for (int i = 0; i < campioni; ++i) {
+            colonna_pixel[i] = asse_x.pixel(static_cast<float>(xs[i]), w);
+            if (colonna_pixel[i] >= 0) presa[colonna_pixel[i]] = 1;
+            colonna_griglia[i] = arrotonda(xs[i]);
+        }
+        ultima_su_cella.assign(static_cast<std::size_t>(g.ymax - g.ymin + 1), -1);
+        for (int j = 0; j < righe; ++j) ultima_su_cella[arrotonda(ys[j]) - g.ymin] = j;
+        possibile = std::all_of(ultima_su_pixel.begin(), ultima_su_pixel.end(), [](int r) { return r >= 0; }) &&
+                    std::all_of(presa.begin(), presa.end(), [](char c) { return c != 0; });
+    }
+
+    bool tiene_pixel(int j) const { return riga_pixel[j] >= 0 && ultima_su_pixel[riga_pixel[j]] == j; }
+    // the grid row of row j from the top (0 is ymax)
+    int cella_dall_alto(int j) const { return g.ymax - arrotonda(ys[j]); }
+    bool tiene_cella(int j) const { return ultima_su_cella[arrotonda(ys[j]) - g.ymin] == j; }
+    int righe_griglia() const { return g.ymax - g.ymin + 1; }
+    int colonne_griglia() const { return g.xmax - g.xmin + 1; }
+};
+
+// Rows a band takes: as many as fit its bytes, or as asked.
+int righe_per_fascia(const richiesta_righe& r, double byte_riga, int righe) {
+    const double n = r.righe_per_fascia > 0 ? r.righe_per_fascia : byte_per_fascia / byte_riga;
+    return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(std::max(righe, 1))));
+}
+
+vista_righe vista_di(const insieme_parametri& p, const geometria& g) {
+    return {p.centrox, p.centroy, ingr_minimo(p.ingr), p.zreal, p.zimm, g.xmin, g.xmax};
+}
+
+std::array<colore, voci_conti> colori_di(const insieme_parametri& p) {
+    std::array<colore, voci_conti> t;
+    const campi_colore campi = campi_colore_di(p);
+    for (std::size_t n = 0; n < t.size(); ++n) t[n] = colore_pixel(static_cast<std::int16_t>(n), campi);
+    return t;
+}
+
+// The bands handed over one by one, in order, to a thread of their own,
+// while the next one is made: two bands in flight.
+class consegna_in_ordine {
+public:
+    consegna_in_ordine(int bande, std::function<esito(int banda)> lavoro)
+        : bande_(bande), lavoro_(std::move(lavoro)) {
+        const segnali_bloccati blocco;  // a signal to the process reaches the caller, which may be waiting on it
+        filo_ = std::thread([this] { scorri(); });
+        nomina_filo(filo_, "quintavelo-fasc");
+    }
+    ~consegna_in_ordine() { fine(); }
+
+    // Waits until band b's buffer (that of band b - 2) is free again; false
+    // once the work has failed.
+    bool attendi_libera(int b) {
+        std::unique_lock l(m_);
+        cv_.wait(l, [&] { return fallito_ || consumate_ >= b - 1; });
+        return !fallito_;
+    }
+    void pronta(int b) {
+        {
+            const std::lock_guard l(m_);
+            pronte_ = b + 1;
+        }
+        cv_.notify_all();
+    }
+    // Waits for every band handed over; the outcome.
+    esito fine() {
+        if (filo_.joinable()) filo_.join();
+        return risultato_;
+    }
+
+private:
+    void scorri() {
+        for (int b = 0; b < bande_; ++b) {
+            {
+                std::unique_lock l(m_);
+                cv_.wait(l, [&] { return pronte_ > b; });
+            }
+            esito e;
+            try {
+                e = lavoro_(b);
+            } catch (const std::bad_alloc&) {
+                e = fallito("MEMORIA INSUFFICIENTE");
+            }
+            {
+                const std::lock_guard l(m_);
+                consumate_ = b + 1;
+                if (!e) {
+                    risultato_ = e;
+                    fallito_ = true;
+                }
+            }
+            cv_.notify_all();
+            if (!e) return;
+        }
+    }
+
+    const int bande_;
+    std::function<esito(int)> lavoro_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    int pronte_ = 0, consumate_ = 0;
+    bool fallito_ = false;
+    esito risultato_;
+    std::thread filo_;
+};
+
+// Runs fai(b) for every band on the calling thread and dai(b) for each in
+// order on another, two bands in flight; the first failure of dai stops it.
+esito in_bande(int bande, const std::function<void(int)>& fai, const std::function<esito(int)>& dai) {
+    if (bande <= 0) return {};
+    if (!dai) {
+        for (int b = 0; b < bande; ++b) fai(b);
+        return {};
+    }
+    consegna_in_ordine consegna(bande, dai);
+    for (int b = 0; b < bande; ++b) {
+        if (!consegna.attendi_libera(b)) break;
+        fai(b);
+        consegna.pronta(b);
+    }
+    return consegna.fine();
+}
+
+void aggiungi_numero(std::string& t, int v) {
+    char buf[12];
+    t.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+}
+
+// Rows done, shown from the calling thread only.
+class conteggio_righe {
+public:
+    conteggio_righe(const consumatori_righe& c, long long totali) : c_(c), totali_(totali) {}
+    void fatta() {
+        const long long f = fatte_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (c_.avanzamento && std::this_thread::get_id() == chiamante_) c_.avanzamento(f, totali_);
+    }
+
+private:
+    const consumatori_righe& c_;
+    const long long totali_;
+    std::atomic<long long> fatte_{0};
+    const std::thread::id chiamante_ = std::this_thread::get_id();
+};
+
+// The pass's own picture and grid: the rows that some pixel or cell keeps,
+// in bands from the top (or, for the pixels alone, from the bottom).
+esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, bool immagine, bool conti) {
+    const piano_passata piano(r.larghezza, r.altezza);
+    const int w = r.larghezza;
+    const bool dal_basso = c.dal_basso && !conti;
+    std::vector<int> tenute;  // rows, in the order handed over
+    for (int j = static_cast<int>(piano.ys.size()) - 1; j >= 0; --j)
+        if ((immagine && piano.tiene_pixel(j)) || (conti && piano.tiene_cella(j))) tenute.push_back(j);
+    if (dal_basso) std::reverse(tenute.begin(), tenute.end());
+
+    const int colonne = piano.colonne_griglia(), campioni = static_cast<int>(piano.xs.size());
+    const double per_riga = (immagine ? 4.0 * w : 0) + (conti ? 5.0 * colonne : 0) + 64;
+    const int per_fascia = righe_per_fascia(r, per_riga, static_cast<int>(tenute.size()));
+    const int bande = static_cast<int>((tenute.size() + per_fascia - 1) / per_fascia);
+
+    // What each band completes: device rows [da, a) and grid rows from the top [celle_da, celle_a).
+    struct banda {
+        int da = 0, a = 0, celle_da = 0, celle_a = 0;
+    };
+    std::vector<banda> bs(static_cast<std::size_t>(bande));
+    {
+        int r_prima = dal_basso ? r.altezza : 0, c_prima = 0;
+        for (int b = 0; b < bande; ++b) {
+            banda& x = bs[b];
+            const std::size_t k0 = static_cast<std::size_t>(b) * per_fascia,
+                              k1 = std::min(tenute.size(), k0 + static_cast<std::size_t>(per_fascia));
+            int r_min = r.altezza, r_max = -1, c_max = -1;
+            for (std::size_t k = k0; k < k1; ++k) {
+                const int j = tenute[k];
+                if (immagine && piano.tiene_pixel(j)) {
+                    r_min = std::min(r_min, piano.riga_pixel[j]);
+                    r_max = std::max(r_max, piano.riga_pixel[j]);
+                }
+                if (conti && piano.tiene_cella(j)) c_max = std::max(c_max, piano.cella_dall_alto(j));
+            }
+            const bool ultima = b == bande - 1;
+            if (dal_basso) {
+                x.a = r_prima;
+                x.da = ultima ? 0 : std::min(r_prima, r_min);
+                r_prima = x.da;
+            } else {
+                x.da = r_prima;
+                x.a = ultima ? r.altezza : std::max(r_prima, r_max + 1);
+                r_prima = x.a;
+            }
+            x.celle_da = c_prima;
+            x.celle_a = ultima ? piano.righe_griglia() : std::max(c_prima, c_max + 1);
+            c_prima = x.celle_a;
+        }
+    }
+    int righe_max = 0;
+    for (const banda& x : bs) righe_max = std::max(righe_max, x.a - x.da);
+
+    std::array<pixel_rgb, voci_conti> tavola;
+    {
+        const std::array<colore, voci_conti> colori = colori_di(r.parametri);
+        for (std::size_t n = 0; n < tavola.size(); ++n) tavola[n] = pixel_di(colori[n].r, colori[n].g, colori[n].b);
+    }
+    const vista_righe vista = vista_di(r.parametri, piano.g);
+
+    // Two of everything a band fills: one being made, one being handed over.
+    struct memoria_banda {
+        std::vector<pixel_rgb> pixel;
+        std::vector<std::string> testi;  // of each grid row of the band
+        std::string conti;
+    };
+    std::array<memoria_banda, 2> mem;
+    for (memoria_banda& m : mem) {
+        if (immagine) m.pixel.resize(static_cast<std::size_t>(righe_max) * static_cast<std::size_t>(w));
+        if (conti) m.testi.resize(static_cast<std::size_t>(per_fascia));
+    }
+    std::string zeri;  // a grid row no sample rounds to
+    if (conti) {
+        for (int i = 0; i < colonne; ++i) zeri += i + 1 < colonne ? "0 " : "0\n";
+    }
+    // the grid column of each sample when it is the last rounding there, else -1
+    std::vector<int> ultimo_su_colonna(static_cast<std::size_t>(colonne), -1);
+    for (int i = 0; i < campioni; ++i) ultimo_su_colonna[piano.colonna_griglia[i] - piano.g.xmin] = i;
+
+    conteggio_righe conteggio(c, static_cast<long long>(tenute.size()));
+    std::vector<double> yy;
+    const auto fai = [&](int b) {
+        memoria_banda& m = mem[b % 2];
+        const banda& x = bs[b];
+        const std::size_t k0 = static_cast<std::size_t>(b) * per_fascia,
+                          k1 = std::min(tenute.size(), k0 + static_cast<std::size_t>(per_fascia));
+        yy.clear();
+        for (std::size_t k = k0; k < k1; ++k) yy.push_back(piano.ys[tenute[k]]);
+        conta_righe_in_parallelo(vista, yy, r.threads, [&](std::size_t k, const std::int16_t* n) {
+            const int j = tenute[k0 + k];
+            if (immagine && piano.tiene_pixel(j)) {
+                const int riga = piano.riga_pixel[j];
+                pixel_rgb* const p = m.pixel.data() + static_cast<std::size_t>(riga - x.da) * w;
+                // a later sample over an earlier one, as the pass plots them
+                for (int i = 0; i < campioni; ++i)
+                    if (piano.colonna_pixel[i] >= 0) p[piano.colonna_pixel[i]] = tavola[static_cast<std::size_t>(n[i])];
+                if (c.riga) c.riga(riga, p);
+            }
+            if (conti && piano.tiene_cella(j)) {
+                std::string& t = m.testi[k];
+                t.clear();
+                for (int col = 0; col < colonne; ++col) {
+                    const int i = ultimo_su_colonna[static_cast<std::size_t>(col)];
+                    aggiungi_numero(t, i >= 0 ? n[i] : 0);
+                    t += col + 1 < colonne ? ' ' : '\n';
+                }
+            }
+            conteggio.fatta();
+        });
+        if (conti) {
+            // the band's grid rows in order, with the rows no sample reached
+            std::vector<int> testo_di(static_cast<std::size_t>(x.celle_a - x.celle_da), -1);
+            for (std::size_t k = k0; k < k1; ++k)
+                if (piano.tiene_cella(tenute[k])) testo_di[piano.cella_dall_alto(tenute[k]) - x.celle_da] = static_cast<int>(k - k0);
+            m.conti.clear();
+            if (b == 0) {
+                for (int v : {int(piano.g.xmin), int(piano.g.xmax), int(piano.g.ymin), int(piano.g.ymax)}) {
+                    aggiungi_numero(m.conti, v);
+                    m.conti += ' ';
+                }
+                m.conti.back() = '\n';
+            }
+            for (int t : testo_di) m.conti += t >= 0 ? m.testi[static_cast<std::size_t>(t)] : zeri;
+        }
+    };
+    std::function<esito(int)> dai;
+    if (c.fascia)
+        dai = [&](int b) {
+            const memoria_banda& m = mem[b % 2];
+            fascia_righe f;
+            f.da = bs[b].da;
+            f.n = immagine ? bs[b].a - bs[b].da : 0;
+            f.pixel = immagine ? m.pixel.data() : nullptr;
+            f.conti = m.conti;
+            return c.fascia(f);
+        };
+    return in_bande(bande, fai, dai);
+}
+
+// The mean of K x K colour channels, rounded to the nearest integer, halves
+// to even, for every sum there can be.
+std::vector<std::uint8_t> medie(int k) {
+    const int n = k * k;
+    std::vector<std::uint8_t> m(static_cast<std::size_t>(255 * n + 1));
+    for (int s = 0; s <= 255 * n; ++s) {
+        int q = s / n;
+        const int resto = s % n;
+        if (2 * resto > n || (2 * resto == n && (q & 1))) ++q;
+        m[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(q);
+    }
+    return m;
+}
+
+// K x K samples in each pixel: in device-pixel terms at (c + (2s + 1) / 2K,
+// r + (2t + 1) / 2K) for s, t = 0 .. K - 1, taken to user units as the
+// picture maps them (the left edge xmin, the right edge xmax over W pixels;
+// the top ymax, the bottom ymin over H) and from there to the plane as
+// every sample is, centre + ((2 * pos) / xmax) / ingr. Each position is
+// one division of exact integers, then one addition:
+//     x = xmin + (xmax * (2Kc + 2s + 1)) / (K * W)
+//     y = ymax - (ymax * (2Kr + 2t + 1)) / (K * H)
+double posizione_campione(int meta, int indice, int sotto, int k, int lato) {
+    return (static_cast<double>(meta) * static_cast<double>(2 * k * indice + 2 * sotto + 1)) /
+           static_cast<double>(k * lato);
+}
+
+esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
+    const int k = r.campionamento, w = r.larghezza, h = r.altezza;
+    const geometria g = geometria_area(w, h);
+    const vista_righe vista = vista_di(r.parametri, g);
+    const std::size_t kw = static_cast<std::size_t>(k) * static_cast<std::size_t>(w);
+    std::vector<double> cx(kw);
+    for (int col = 0; col < w; ++col)
+        for (int s = 0; s < k; ++s)
+            cx[static_cast<std::size_t>(col) * k + s] =
+                punto_piano(vista.centrox, g.xmin + posizione_campione(g.xmax, col, s, k, w), vista.xmax, vista.ingr);
+    const std::array<colore, voci_conti> colori = colori_di(r.parametri);
+    const std::vector<std::uint8_t> media = medie(k);
+
+    const double per_riga = 4.0 * w + 6.0 * k * w + 64;
+    const int per_fascia = righe_per_fascia(r, per_riga, h);
+    const int bande = (h + per_fascia - 1) / per_fascia;
+    const bool dal_basso = c.dal_basso && !r.conti;
+    // band b's device rows, in the order handed over
+    const auto da_di = [&](int b) { return dal_basso ? std::max(0, h - (b + 1) * per_fascia) : b * per_fascia; };
+    const auto a_di = [&](int b) { return dal_basso ? h - b * per_fascia : std::min(h, (b + 1) * per_fascia); };
+
+    struct memoria_banda {
+        std::vector<pixel_rgb> pixel;
+        std::vector<std::uint16_t> somme;  // of each sample row: each pixel's K samples summed, channel by channel
+        std::unique_ptr<std::atomic<int>[]> finite;  // of each device row: its sample rows done
+    };
+    std::array<memoria_banda, 2> mem;
+    for (memoria_banda& m : mem) {
+        m.pixel.resize(static_cast<std::size_t>(per_fascia) * w);
+        m.somme.resize(static_cast<std::size_t>(per_fascia) * k * 3 * w);
+        m.finite = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(per_fascia));
+    }
+    conteggio_righe conteggio(c, static_cast<long long>(h) * k);
+    std::vector<double> yy;
+    const auto fai = [&](int b) {
+        memoria_banda& m = mem[b % 2];
+        const int da = da_di(b), a = a_di(b);
+        yy.clear();
+        for (int riga = da; riga < a; ++riga) {
+            m.finite[static_cast<std::size_t>(riga - da)].store(0, std::memory_order_relaxed);
+            for (int t = 0; t < k; ++t) yy.push_back(g.ymax - posizione_campione(g.ymax, riga, t, k, h));
+        }
+        conta_righe_in_parallelo(cx, vista, yy, r.threads, [&](std::size_t q, const std::int16_t* n) {
+            const std::size_t locale = q / static_cast<std::size_t>(k);
+            std::uint16_t* s = m.somme.data() + q * 3 * static_cast<std::size_t>(w);
+            for (int col = 0; col < w; ++col, s += 3) {
+                unsigned sr = 0, sg = 0, sb = 0;
+                for (int i = 0; i < k; ++i) {
+                    const colore& x = colori[static_cast<std::size_t>(n[static_cast<std::size_t>(col) * k + i])];
+                    sr += x.r;
+                    sg += x.g;
+                    sb += x.b;
+                }
+                s[0] = static_cast<std::uint16_t>(sr);
+                s[1] = static_cast<std::uint16_t>(sg);
+                s[2] = static_cast<std::uint16_t>(sb);
+            }
+            // the thread that ends a device row's last sample row makes its pixels
+            if (m.finite[locale].fetch_add(1, std::memory_order_acq_rel) == k - 1) {
+                const std::uint16_t* const prima = m.somme.data() + locale * k * 3 * static_cast<std::size_t>(w);
+                pixel_rgb* const p = m.pixel.data() + locale * static_cast<std::size_t>(w);
+                for (int col = 0; col < w; ++col) {
+                    unsigned sr = 0, sg = 0, sb = 0;
+                    for (int t = 0; t < k; ++t) {
+                        const std::uint16_t* x = prima + (static_cast<std::size_t>(t) * w + col) * 3;
+                        sr += x[0];
+                        sg += x[1];
+                        sb += x[2];
+                    }
+                    p[col] = pixel_di(media[sr], media[sg], media[sb]);
+                }
+                if (c.riga) c.riga(da + static_cast<int>(locale), p);
+            }
+            conteggio.fatta();
+        });
+    };
+    std::function<esito(int)> dai;
+    if (c.fascia)
+        dai = [&](int b) {
+            fascia_righe f;
+            f.da = da_di(b);
+            f.n = a_di(b) - f.da;
+            f.pixel = mem[b % 2].pixel.data();
+            return c.fascia(f);
+        };
+    return in_bande(bande, fai, dai);
+}
+
+}  // namespace
+
+bool righe_possibili(int larghezza, int altezza) { return piano_passata(larghezza, altezza).possibile; }
+
+esito produci_righe(const richiesta_righe& r, const consumatori_righe& c) {
+    if (r.campionamento <= 1 || !r.immagine) return righe_della_passata(r, c, r.immagine, r.conti);
+    if (esito e = righe_campionate(r, c); !e) return e;
+    if (!r.conti) return {};
+    consumatori_righe solo_conti = c;
+    solo_conti.riga = nullptr;
+    return righe_della_passata(r, solo_conti, false, true);
+}
+
+double memoria_righe(const richiesta_righe& r) {
+    const double w = r.larghezza, colonne = 2.0 * arrotonda(w / 2.0) + 1;
+    // the plan: positions and their pixels, rows and cells
+    double byte = 24.0 * (r.altezza / 0.9 + 2) + 16.0 * (w / 0.9 + 2) + 8.0 * (r.altezza + colonne);
+    byte += 2 * byte_per_fascia + 4.0 * w * 2 + 2.0 * std::max(r.campionamento, 1) * w * threads_da_usare(r.threads);
+    if (r.campionamento > 1) byte += 8.0 * r.campionamento * w;
+    return byte;
+}
+
+}  // namespace quintavelo

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One parameter set rendered into rows of pixels, top row first, band by
+// band on every core: the renderer's picture (and its count grid as text)
+// without ever holding the whole of either, the same pixels as the pass
+// that paints a whole picture. What the renderer, and every frame of a
+// movie, goes through.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "engine/parametri.h"
+#include "files/scrittura.h"
+
+namespace quintavelo {
+
+// A pixel as the off-screen picture keeps it: 0xFFRRGGBB.
+using pixel_rgb = std::uint32_t;
+constexpr pixel_rgb pixel_di(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return 0xFF000000u | static_cast<pixel_rgb>(r) << 16 | static_cast<pixel_rgb>(g) << 8 | b;
+}
+
+inline constexpr int campionamento_massimo = 8;
+
+struct richiesta_righe {
+    // As the pass reads them; the magnification floor is applied here.
+    insieme_parametri parametri;
+    int larghezza = 0, altezza = 0;
+    // K: each pixel the mean of K x K samples laid evenly inside it (see
+    // tools/README.md); 1 is the pass's own picture, sample for sample.
+    int campionamento = 1;
+    int threads = 0;  // 0: every core this process may use
+    bool immagine = true;  // the pixel rows
+    bool conti = false;    // the count grid as text, always of the pass's own samples
+    int righe_per_fascia = 0;  // rows a band computes at most; 0: as many as a few megabytes hold
+};
+
+// One band, handed over in order.
+struct fascia_righe {
+    int da = 0, n = 0;                 // device rows da .. da + n - 1 (0 is the top row)
+    const pixel_rgb* pixel = nullptr;  // those rows, larghezza pixels each, or null
+    // The count text that the band completes: "xmin xmax ymin ymax" first,
+    // then one line per grid row from ymax down to ymin (0: never computed).
+    std::string_view conti;
+};
+
+struct consumatori_righe {
+    // Each device row as soon as it is done, on whichever thread made it,
+    // several at once; must not throw.
+    std::function<void(int riga, const pixel_rgb* pixel)> riga;
+    // Each band in order, on a thread of its own while the next band is
+    // computed; a failure stops the work and is what produci_righe returns.
+    // All the pixel bands come before the first count band.
+    std::function<esito(const fascia_righe&)> fascia;
+    // Rows done of the rows in all, now and then, on the calling thread.
+    std::function<void(long long fatte, long long totali)> avanzamento;
+    // The pixel bands bottom first (for a BMP written in file order); not
+    // with the counts.
+    bool dal_basso = false;
+};
+
+// Whether an area's rows can be made this way: at least 10 pixels each way,
+// and every progress pixel of the pass painted over by a later row. Where
+// not, the pass's picture keeps something of its sweep, and only the pass
+// itself gives it.
+bool righe_possibili(int larghezza, int altezza);
+
+// Renders r into c. The count text of the pass's samples is exactly what a
+// pass on a fresh grid leaves over the area (the cell of the last sample
+// rounding to it).
+esito produci_righe(const richiesta_righe& r, const consumatori_righe& c);
+
+// Bytes held at most while rendering r (the bands in flight and their
+// buffers, not what the consumers keep).
+double memoria_righe(const richiesta_righe& r);
+
+}  // namespace quintavelo

@@ -18,23 +18,43 @@ qint64 refresh_ns(const QWidget& w) {
 
 }  // namespace
 
-// The landing of a row's samples and the generator, copied when a pass's
-// rows start being prepared; the workers read nothing else.
+// Where a row's samples land, for one picture size and coordinate system:
+// the columns they reach are da, da + 1, ... with none left out, and only the
+// last sample on each column shows there.
+struct superficie_finestra::approdo {
+    std::uint64_t generazione = 0;
+    QSize lato;
+    std::vector<float> x;     // the samples it was made for
+    int da = 0;               // first device column the samples reach
+    std::vector<int> ultimo;  // for each column from da on, the last sample landing there
+
+    // The pixels riga_campioni leaves on those columns, from the generator
+    // at stato: the colours into campioni, the progress pixels into avanti
+    // (either may be null). The values of the samples that do not show are
+    // skipped, which a counter allows.
+    void riempi(const colore* colori, std::uint64_t stato, QRgb* campioni, QRgb* avanti) const {
+        for (std::size_t k = 0; k < ultimo.size(); ++k) {
+            const int i = ultimo[k];
+            if (campioni) campioni[k] = qRgb(colori[i].r, colori[i].g, colori[i].b);
+            if (!avanti) continue;
+            const std::uint64_t s = contatore_dopo(stato, valori_avanzamento * static_cast<std::uint64_t>(i));
+            avanti[k] = qRgb(canale_24(valore_24(contatore_dopo(s, 1))), canale_24(valore_24(contatore_dopo(s, 2))),
+                             canale_24(valore_24(contatore_dopo(s, 3))));
+        }
+    }
+};
+
+// The landing and the generator, copied when a pass's rows start being
+// prepared; the workers read nothing else.
 class superficie_finestra::preparazione_finestra final : public preparazione_superficie {
 public:
-    preparazione_finestra(std::uint64_t generazione, QSize lato, std::uint64_t stato, int n, int da,
-                          std::vector<int> ultimo)
-        : generazione_(generazione), lato_(lato), stato_(stato), n_(n), da_(da), ultimo_(std::move(ultimo)) {}
+    preparazione_finestra(std::shared_ptr<const approdo> a, std::uint64_t stato) : a_(std::move(a)), stato_(stato) {}
     std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const colore* colori,
                                              int n) const override;
 
 private:
-    const std::uint64_t generazione_;
-    const QSize lato_;  // the picture's size: the landing depends on it
+    const std::shared_ptr<const approdo> a_;
     const std::uint64_t stato_;
-    const int n_;
-    const int da_;                  // first device column the samples reach
-    const std::vector<int> ultimo_;  // for each column from da_ on, the last sample landing there
 };
 
 // A prepared row: the pixels riga_campioni would leave in the columns its
@@ -51,29 +71,20 @@ struct superficie_finestra::riga_finestra final : riga_superficie {
 std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::prepara(int j, float y, float y_avanti,
                                                                                     const colore* colori,
                                                                                     int n) const {
-    if (n != n_) return nullptr;
+    if (static_cast<std::size_t>(n) != a_->x.size()) return nullptr;
     auto r = std::make_unique<riga_finestra>();
-    r->generazione = generazione_;
-    r->lato = lato_;
+    r->generazione = a_->generazione;
+    r->lato = a_->lato;
     // Each sample takes its values of the generator, landing or not.
     const std::uint64_t valori_riga = valori_avanzamento * static_cast<std::uint64_t>(n);
     r->stato = contatore_dopo(stato_, static_cast<std::uint64_t>(j) * valori_riga);
     r->stato_dopo = contatore_dopo(r->stato, valori_riga);
     r->y = y;
     r->y_avanti = y_avanti;
-    r->da = da_;
-    r->campioni.resize(ultimo_.size());
-    r->avanti.resize(ultimo_.size());
-    // Only the last sample on a column shows there; the values of the others
-    // are skipped, which a counter allows.
-    for (std::size_t k = 0; k < ultimo_.size(); ++k) {
-        const int i = ultimo_[k];
-        const colore c = colori[i];
-        r->campioni[k] = qRgb(c.r, c.g, c.b);
-        const std::uint64_t s = contatore_dopo(r->stato, valori_avanzamento * static_cast<std::uint64_t>(i));
-        r->avanti[k] = qRgb(canale_24(valore_24(contatore_dopo(s, 1))), canale_24(valore_24(contatore_dopo(s, 2))),
-                            canale_24(valore_24(contatore_dopo(s, 3))));
-    }
+    r->da = a_->da;
+    r->campioni.resize(a_->ultimo.size());
+    r->avanti.resize(a_->ultimo.size());
+    a_->riempi(colori, r->stato, r->campioni.data(), r->avanti.data());
     return r;
 }
 
@@ -100,35 +111,63 @@ void superficie_finestra::punto(float x, float y, colore c) {
 }
 
 void superficie_finestra::riga_campioni(const float* x, int n, float y, float y_avanti, const colore* colori) {
-    superficie_immagine::riga_campioni(x, n, y, y_avanti, colori);
     if (n == 0) return;
+    const approdo* a = approdo_per(x, n);
+    if (a) {
+        // the same pixels as sample by sample, with each column's landing known
+        annerisci();
+        const int sotto = riga_pixel(y), sopra = riga_pixel(y_avanti);
+        // were both on one device row, each progress pixel would cover its sample
+        a->riempi(colori, stato_generatore(),
+                  sotto >= 0 && sotto != sopra ? reinterpret_cast<QRgb*>(immagine_.scanLine(sotto)) + a->da : nullptr,
+                  sopra >= 0 ? reinterpret_cast<QRgb*>(immagine_.scanLine(sopra)) + a->da : nullptr);
+        salta_valori(valori_avanzamento * static_cast<std::uint64_t>(n));
+    } else {
+        superficie_immagine::riga_campioni(x, n, y, y_avanti, colori);
+    }
     segna_riga(y);
     segna_riga(y_avanti);
 }
 
-std::shared_ptr<const preparazione_superficie> superficie_finestra::preparazione(const float* x, int n) {
-    // The samples land on columns that never decrease; a row can be copied in
-    // whole only if they leave no column between the first and the last.
-    int da = -1, prima = -1;
-    std::vector<int> ultimo;
+const superficie_finestra::approdo* superficie_finestra::approdo_per(const float* x, int n) {
+    const auto stesso = [&] {
+        return approdo_ && approdo_->generazione == generazione_ && approdo_->lato == immagine_.size() &&
+               approdo_->x.size() == static_cast<std::size_t>(n) &&
+               std::memcmp(approdo_->x.data(), x, approdo_->x.size() * sizeof(float)) == 0;
+    };
+    if (stesso()) return approdo_.get();
+    approdo_.reset();
+    // The samples land on columns that never decrease; a row can be filled
+    // column by column only if they leave no column between the first and
+    // the last.
+    auto a = std::make_shared<approdo>();
+    int prima = -1;
     for (int i = 0; i < n; ++i) {
         const int c = colonna_pixel(x[i]);
         if (c < 0) continue;
-        if (da < 0) {
-            da = prima = c;
-            ultimo.push_back(i);
+        if (prima < 0) {
+            a->da = prima = c;
+            a->ultimo.push_back(i);
         } else if (c == prima) {
-            ultimo.back() = i;
+            a->ultimo.back() = i;
         } else if (c == prima + 1) {
             prima = c;
-            ultimo.push_back(i);
+            a->ultimo.push_back(i);
         } else {
             return nullptr;
         }
     }
-    if (ultimo.empty()) return nullptr;
-    return std::make_shared<preparazione_finestra>(generazione_, immagine_.size(), stato_generatore(), n, da,
-                                                   std::move(ultimo));
+    if (a->ultimo.empty()) return nullptr;
+    a->generazione = generazione_;
+    a->lato = immagine_.size();
+    a->x.assign(x, x + n);
+    approdo_ = std::move(a);
+    return approdo_.get();
+}
+
+std::shared_ptr<const preparazione_superficie> superficie_finestra::preparazione(const float* x, int n) {
+    if (!approdo_per(x, n)) return nullptr;
+    return std::make_shared<preparazione_finestra>(approdo_, stato_generatore());
 }
 
 bool superficie_finestra::riga_pronta(const riga_superficie& riga) {

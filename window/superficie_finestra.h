@@ -6,9 +6,10 @@
 // the device rows drawn to the window for repainting, at most once per
 // refresh of the display: the picture grows row by row as the display can
 // show it, and the rows drawn are on the screen when a pass beeps. Rows of a
-// render may come prepared by the row computer's workers
-// (pixels and progress pixels made from copies of the landing and the
-// generator); this thread copies them in when they still hold.
+// render may come prepared by the row computer's workers (pixels and
+// progress pixels made from copies of the landing and the generator); this
+// thread copies them in when they still hold. Every row, prepared or not,
+// lands column by column as worked out once for the coordinates in force.
 
 #include <QElapsedTimer>
 #include <QRegion>
@@ -44,8 +45,13 @@ public:
     long righe_preparate() const { return preparate_; }
 
 private:
+    struct approdo;
     class preparazione_finestra;
     struct riga_finestra;
+    // The landing of samples x[0..n) in the present coordinates, made again
+    // only when they or the coordinates change; null where the samples leave
+    // a column out (a picture under 10 pixels wide, say).
+    const approdo* approdo_per(const float* x, int n);
     // Marks the device row of user y as drawn since the last yield.
     void segna_riga(float y) { segna(riga_pixel(y)); }
     void segna(int riga);
@@ -61,6 +67,7 @@ private:
     // Moves on whenever the coordinates are set: a row prepared under
     // another value (or for another picture size) no longer holds.
     std::uint64_t generazione_ = 0;
+    std::shared_ptr<const approdo> approdo_;  // the last landing made
     // Device rows drawn since the last yield, in the order drawn.
     std::vector<int> segnate_;
     // Rows drawn and not yet handed to the window: a repaint sooner than the

@@ -4,7 +4,10 @@
 same view drawn again) to the closing beep, heard as an XKB bell event; the longest wait between two yields,
 measured from outside as the round trip of _NET_WM_PING messages; the window's peak memory; and the window's
 pixels against the renderer's BMP of the same view. At 1600 x 1200 (classic, boundary, deep, typed into the
-coordinate fields) and 3200 x 2400 (classic); then, as finestra-carico, with a second render running beside.
+coordinate fields) and 3200 x 2400 (classic); then, as finestra-carico, with a second render running beside;
+and, as finestra-4k, a 3840 x 2160 client area (a maximised window on a 4K screen), classic and deep, against
+the renderer's pass at that size measured just before, with the same window pass on Qt's offscreen platform
+(no X server) beside it.
 """
 
 import os
@@ -25,6 +28,8 @@ CAMPI = {"ingr": (300, 73), "centrox": (300, 113), "centroy": (300, 153)}
 # (size, view): the view typed into the coordinate fields before its presses
 CASI = [(DIMENSIONI[0], "classic"), (DIMENSIONI[0], "boundary"), (DIMENSIONI[0], "deep"),
         (DIMENSIONI[1], "classic")]
+UHD = (3840, 2160)
+CASI_UHD = [(UHD, "classic"), (UHD, "deep")]
 
 
 def finestra(b):
@@ -38,9 +43,52 @@ def finestra_carico(b):
         misura(b, [CASI[0], CASI[3]], sotto_carico=True, chiave="window_loaded")
 
 
-def misura(b, casi, sotto_carico=False, chiave="window"):
+def finestra_4k(b):
+    w, h = UHD
+    b.sezione("the renderer's pass and the window's pass off screen at %d x %d (quintavelo_bench; best of %d)"
+              % (w, h, b.a.ripeti))
+    passi = passate.in_processo(b, w, h, [0])
+    b.risultati["passes_uhd"] = passi
+    fuori = _fuori_schermo(b, w, h)
+    b.risultati["window_offscreen_uhd"] = fuori
+    for r in passi:
+        if r["view"] in fuori:
+            f, p = fuori[r["view"]]
+            print("  %-9s renderer's pass %.4f s; the window's pass on Qt's offscreen platform %.4f s (%.2fx),"
+                  " against the renderer's pass in the same process %.4f s (%.2fx)" % (
+                      r["view"], r["renderer"], f, f / r["renderer"], p, f / p))
+    print("  offscreen: the window's own sweep, yields and repaints, with no X server behind them")
+
+    def passo(vista, w_, h_, quale):
+        for r in passi:
+            if (r["view"], r["w"], r["h"]) == (vista, w_, h_):
+                return r[quale]
+        return None
+
+    misura(b, CASI_UHD, chiave="window_uhd", passo_di=passo)
+
+
+def _fuori_schermo(b, w, h):
+    """quintavelo_bench --finestra: {view: (window pass offscreen, renderer's pass)} in seconds."""
+    out = subprocess.run([b.bench, "--finestra", "%dx%d" % (w, h), "--ripeti", str(b.a.ripeti)],
+                         capture_output=True, text=True, timeout=1800,
+                         env=dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=b.cartella))
+    righe = {}
+    for riga in out.stdout.splitlines():
+        p = riga.split()
+        if len(p) == 6 and p[0] == "finestra":
+            righe[p[1]] = (float(p[4]), float(p[5]))
+    return righe
+
+
+def misura(b, casi, sotto_carico=False, chiave="window", passo_di=None):
     """The window at each (size, view) of casi, in that order, on one Xvfb screen large enough for all; the
-    rows go into the results under chiave and their targets into the summary."""
+    rows go into the results under chiave and their targets into the summary. passo_di(view, w, h, which)
+    gives the renderer's pass ("renderer") and the sweep ("sweep") to set against; this run's passes section
+    by default."""
+    if passo_di is None:
+        def passo_di(vista, w, h, quale):
+            return passate.passata(b, vista, w, h, 0, quale)
     import finestra_x   # libX11 and libXtst, loaded only where the window is measured
     mancano = [p for p in ("Xvfb", "xdotool", "import") if not shutil.which(p)]
     if mancano or not os.access(b.app, os.X_OK):
@@ -91,12 +139,12 @@ def misura(b, casi, sotto_carico=False, chiave="window"):
                         break
                     r["view"] = vista
                     r["same_picture"] = _stessa_immagine(b, env, win, vista, w, h)
-                    passo = passate.passata(b, vista, w, h, 0)
+                    passo = passo_di(vista, w, h, "renderer")
                     if passo:
                         r["pass"] = passo
                         r["ratio"] = r["best"] / passo
                         r["ratio_median"] = r["median"] / passo
-                        r["sweep"] = passate.passata(b, vista, w, h, 0, "sweep")
+                        r["sweep"] = passo_di(vista, w, h, "sweep")
                         r["ratio_sweep"] = r["best"] / r["sweep"]
                     righe.append(r)
             finally:
@@ -262,7 +310,7 @@ class xvfb:
             self.p = None
 
 
-SEZIONI = {"finestra": finestra, "finestra-carico": finestra_carico}
+SEZIONI = {"finestra": finestra, "finestra-carico": finestra_carico, "finestra-4k": finestra_4k}
 
 if __name__ == "__main__":
     comune.principale(sys.modules[__name__])

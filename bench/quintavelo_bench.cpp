@@ -14,6 +14,10 @@
 //       yields, after how many yields it came (0: before the first), the
 //       worst but the first; the renderer's own pass, negative where it
 //       swept), for bench/passate.py
+//   quintavelo_bench --finestra WxH [--ripeti N]   the window's render pass on
+//       the platform in use (offscreen unless QT_QPA_PLATFORM says otherwise)
+//       and the renderer's pass at that size, classic and deep views, one line
+//       per view: "finestra VIEW W H WINDOW_S RENDERER_S"
 //   quintavelo_bench --iterazioni WxH   per view, "iterazioni VIEW N": the
 //       iterations the plain loop does for all the samples of a sweep
 //   quintavelo_bench --solo-unita   the vector unit in use, alone
@@ -303,10 +307,49 @@ bool solo_passate(int w, int h, int ripeti, const std::vector<int>& conti_thread
     return esatto;
 }
 
+// The window's render pass at w x h on the platform in use (offscreen unless
+// QT_QPA_PLATFORM says otherwise), with the renderer's pass at the same size,
+// interleaved run by run so that other load falls on both alike: one line
+// per view, "finestra VIEW W H WINDOW_S RENDERER_S" (best of ripeti each).
+bool passate_finestra(int argc, char** argv, int w, int h, int ripeti) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qvl_base f;
+    f.resize(w, h);
+    f.show();
+    for (int i = 0; i < 20 && !f.isVisible(); ++i) QApplication::processEvents();
+    QApplication::processEvents();
+    if (f.area.larghezza_pixel() != w || f.area.altezza_pixel() != h) {
+        std::fprintf(stderr, "the drawing area is %d x %d, not %d x %d\n", f.area.larghezza_pixel(),
+                     f.area.altezza_pixel(), w, h);
+        return false;
+    }
+    for (const vista_prova& vp : {viste[0], vista_profonda}) {
+        f.mot.parametri.centrox = vp.centrox;
+        f.mot.parametri.centroy = vp.centroy;
+        f.mot.parametri.ingr = vp.ingr;
+        f.mot.disegno();  // the first pass at this size and view sets up the grid
+        double t_finestra = 1e300, t_renderer = 1e300;
+        for (int i = 0; i < ripeti; ++i) {
+            t_finestra = std::min(t_finestra, migliore(1, [&] { f.mot.disegno(); }));
+            superficie_solo s(w, h);
+            motore m(s);
+            prepara_vista(m, vp);
+            m.usa_calcolatore(calcolatore_veloce(0));
+            const auto t0 = orologio::now();
+            disegno_in_parallelo(m, s, 0);
+            t_renderer = std::min(t_renderer, secondi(t0, orologio::now()));
+        }
+        std::printf("finestra %s %d %d %.6f %.6f\n", vp.nome, w, h, t_finestra, t_renderer);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     int ripeti = 3;
     bool solo_piccolo = false;
-    int passate_w = 0, passate_h = 0, iterazioni_w = 0, iterazioni_h = 0;
+    int passate_w = 0, passate_h = 0, iterazioni_w = 0, iterazioni_h = 0, finestra_w = 0, finestra_h = 0;
     std::vector<int> conti_threads = {0, 1};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--ripeti") && i + 1 < argc) ripeti = std::max(1, std::atoi(argv[++i]));
@@ -332,6 +375,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--iterazioni WxH: a size of at least 2x2\n");
                 return 1;
             }
+        } else if (!std::strcmp(argv[i], "--finestra") && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &finestra_w, &finestra_h) != 2 || finestra_w < 10 || finestra_h < 10) {
+                std::fprintf(stderr, "--finestra WxH: a size of at least 10x10\n");
+                return 1;
+            }
         } else if (!std::strcmp(argv[i], "--passate") && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &passate_w, &passate_h) != 2 || passate_w < 10 || passate_h < 10) {
                 std::fprintf(stderr, "--passate WxH: a size of at least 10x10\n");
@@ -339,6 +387,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (finestra_w) return passate_finestra(argc, argv, finestra_w, finestra_h, ripeti) ? 0 : 1;
     if (passate_w) return solo_passate(passate_w, passate_h, ripeti, conti_threads) ? 0 : 1;
     if (iterazioni_w) {
         // the counts of every sample (the fast computer gives the plain ones)

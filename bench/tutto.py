@@ -14,6 +14,8 @@ Every section of the benchmark in this order (--solo picks some); each is also a
                    wait between two yields, the peak memory, and its pixels against the renderer's picture,
                    at 1600 x 1200 (three views) and 3200 x 2400;
   finestra-carico  the window with a second render running beside;
+  finestra-4k      the window at 3840 x 2160 (classic, deep) against the renderer's pass at that size, and
+                   the same window pass on Qt's offscreen platform;
   scala            thread scaling 1, 2, 4, 8, all, of the whole process and of the pass, without and with a
                    second render running beside;
   conti            quintavelo_bench itself: the counts alone and the whole pass in one process, each fast

@@ -337,7 +337,8 @@ bool passate_finestra(int argc, char** argv, int w, int h, int ripeti) {
             prepara_vista(m, vp);
             m.usa_calcolatore(calcolatore_veloce(0));
             const auto t0 = orologio::now();
-            disegno_in_parallelo(m, s, 0);
+            if (m.finitura_possibile()) m.finitura();
+            else m.disegno();
             t_renderer = std::min(t_renderer, secondi(t0, orologio::now()));
         }
         std::printf("finestra %s %d %d %.6f %.6f\n", vp.nome, w, h, t_finestra, t_renderer);

@@ -65,7 +65,7 @@ public:
                  std::shared_ptr<const preparazione_superficie> s)
         : col_(std::move(c)), tav_(std::move(t)), sup_(std::move(s)) {}
 
-    std::unique_ptr<riga_preparata> prepara(int j, double yy, const std::int16_t* conti, int n) const override {
+    std::unique_ptr<riga_preparata> prepara(int j, double y, const std::int16_t* conti, int n) const override {
         auto r = std::make_unique<riga_pronta>();
         r->tav = tav_;
         const std::vector<int>& colonna = col_->colonna;
@@ -77,7 +77,7 @@ public:
             r->celle[static_cast<std::size_t>(colonna[i] - colonna[0])] = conti[i];
             r->colori[i] = tav_->colori[static_cast<std::size_t>(conti[i])];
         }
-        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(yy), y_avanzamento(yy), r->colori.data(), n);
+        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(y), y_avanzamento(y), r->colori.data(), n);
         return r;
     }
 

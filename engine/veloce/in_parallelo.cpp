@@ -32,21 +32,21 @@ void conta_righe_in_parallelo(const std::vector<double>& cx, const vista_righe& 
             fatta(k, c.data());
         }
     };
-    std::vector<std::thread> aiuti;
-    aiuti.reserve(static_cast<std::size_t>(threads - 1));  // so that only starting a thread can fail below
+    std::vector<std::thread> threads_avviati;
+    threads_avviati.reserve(static_cast<std::size_t>(threads - 1));  // so that only a start can fail below
     {
         const segnali_bloccati blocco;
         for (int t = 1; t < threads; ++t) {
             try {
-                aiuti.emplace_back(lavora, std::ref(conti[static_cast<std::size_t>(t)]));
+                threads_avviati.emplace_back(lavora, std::ref(conti[static_cast<std::size_t>(t)]));
             } catch (const std::system_error&) {
                 break;  // no more threads to be had: those there are take every row
             }
-            nomina_filo(aiuti.back(), "quintavelo-righ");
+            nomina_filo(threads_avviati.back(), "quintavelo-righ");
         }
     }
     lavora(conti[0]);
-    for (std::thread& t : aiuti) t.join();  // and what they wrote is seen from here on
+    for (std::thread& t : threads_avviati) t.join();  // and what they wrote is seen from here on
 }
 
 }  // namespace quintavelo

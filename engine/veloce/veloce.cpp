@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifdef __linux__
@@ -44,14 +45,27 @@ int threads_da_usare(int threads) {
 
 namespace {
 
+// The tuning numbers; none of them changes a count.
 // Samples per piece of work: a few microseconds to a millisecond each, a
 // whole number of vector blocks for every vector width.
 constexpr int campioni_pezzo = 144;
+// Rows kept ahead of the sweep: this many per thread, within these bounds.
+constexpr int righe_per_thread = 4, righe_avanti_minime = 8, righe_avanti_massime = 64;
+// New rows go out once the rows ahead are down to this fraction of the
+// window: in batches of three quarters of it, so that most rows wake nobody.
+constexpr int frazione_rilancio = 4;
+// How long the sweep waits for pieces a thread is on: this many mean piece
+// times plus a margin, within these bounds; then it computes them itself.
+constexpr int pezzi_di_attesa = 2;
+constexpr std::chrono::nanoseconds margine_attesa{20000}, attesa_minima{20000}, attesa_massima{1000000};
+// The mean piece time: its first guess, and each new time's weight 1/peso_media.
+constexpr std::chrono::nanoseconds durata_iniziale{100000};
+constexpr std::int64_t peso_media = 8;
 
 using orologio = std::chrono::steady_clock;
 
-// The rows of one view (and one preparation), in sweep order. Workers read
-// only this and the rows; nothing here changes once made, but `annullato`.
+// The rows of one view (and one preparation), in sweep order. The threads
+// read only this and the rows; nothing here changes once made, but `annullato`.
 struct flusso {
     flusso(const vista_righe& vista, std::shared_ptr<const preparazione_righe> p)
         : v(vista), cx(punti_riga(vista)), prep(std::move(p)) {}
@@ -62,27 +76,43 @@ struct flusso {
 };
 
 // One row ahead of the sweep. Its pieces go, in order, to whoever comes
-// first: a worker, or the pass itself when it needs the row.
+// first: one of the computer's threads, or the sweep itself when it needs the row.
 struct riga_avanti {
     riga_avanti(std::shared_ptr<const flusso> fl, int indice, double y)
         : f(std::move(fl)), j(indice), yy(y), cy(punto_piano(f->v.centroy, y, f->v.xmax, f->v.ingr)),
           pezzi(static_cast<int>((f->cx.size() + campioni_pezzo - 1) / campioni_pezzo)), conti(f->cx.size()),
-          fatto(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(pezzi))) {}
+          pezzo_contato(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(pezzi))) {}
     const std::shared_ptr<const flusso> f;
     const int j;  // place in the stream
     const double yy, cy;
     const int pezzi;
     std::vector<std::int16_t> conti;
-    const std::unique_ptr<std::atomic<bool>[]> fatto;  // each piece's counts are in conti
-    std::atomic<int> prossimo{0};                      // next piece to claim
-    std::atomic<int> fatti{0};                         // pieces finished
-    std::atomic<bool> completa{false};                 // counts and extras all done
-    std::unique_ptr<riga_preparata> preparata;         // written before completa
+    const std::unique_ptr<std::atomic<bool>[]> pezzo_contato;  // piece k's counts are in conti
+    std::atomic<int> prossimo_pezzo{0};                        // the next piece to claim
+    std::atomic<int> pezzi_contati{0};                         // how many pieces are in conti
+    std::atomic<bool> finita{false};                           // counts and extras all made
+    std::unique_ptr<riga_preparata> preparata;                 // made before finita
 };
 
+// The threads: the sweep's (the pass that asks, never blocked for long) and
+// the computer's own, threads_ - 1 of them. What they share, and what
+// publishes it:
+//
+//   m_ (a mutex)          coda_, threads_dormienti_, fine_; cv_lavoro_ and cv_riga_ wait on it.
+//                         The sweep only ever try_locks it within a stream.
+//   prossimo_pezzo        a claim counter (relaxed): it hands out pieces, it publishes nothing.
+//   conti, pezzo_contato  a piece's counts, then its flag (release); read after the flag (acquire).
+//   pezzi_contati         acq_rel: the last piece's finisher sees every piece before it makes the extras.
+//   preparata, finita     the extras, then finita (seq_cst); read after finita (acquire).
+//   riga_attesa_          seq_cst, the sweep's half of the handshake with finita (see prendi).
+//   annullato, durata_pezzo_   hints only (relaxed): no count depends on them.
+//
+// Everything else belongs to the sweep's thread alone.
 class veloce final : public calcolatore_righe {
 public:
-    explicit veloce(int threads) : lavoratori_(threads - 1), finestra_(std::clamp(4 * threads, 8, 64)) {}
+    explicit veloce(int threads)
+        : threads_(threads),
+          finestra_(std::clamp(righe_per_thread * threads, righe_avanti_minime, righe_avanti_massime)) {}
 
     ~veloce() override {
         ricomincia_lavoro();
@@ -90,8 +120,8 @@ public:
             const std::lock_guard l(m_);
             fine_ = true;
         }
-        sveglia_.notify_all();
-        for (std::thread& t : fili_) t.join();
+        cv_lavoro_.notify_all();
+        for (std::thread& t : threads_avviati_) t.join();
     }
 
     void conta_riga(const vista_righe& v, double yy, double limite_y, std::int16_t* conti, int n) override {
@@ -113,13 +143,15 @@ public:
 
     void conta_righe(const vista_righe& v, const std::vector<double>& yy,
                      const std::function<void(std::size_t, const std::int16_t*)>& fatta) override {
-        conta_righe_in_parallelo(v, yy, lavoratori_ + 1, fatta);
+        conta_righe_in_parallelo(v, yy, threads_, fatta);
     }
 
 private:
     std::unique_ptr<riga_preparata> richiesta(const vista_righe& v, double yy, double limite_y, std::int16_t* conti,
                                               int n, fabbrica_preparazioni* fabbrica) {
-        if (lavoratori_ == 0) {
+        // The threads start with the first request, so a computer never asked costs none.
+        if (!avviati_) avvia_threads();
+        if (threads_avviati_.empty()) {
             // One thread: each row on the caller when asked; nothing is prepared.
             if (!solo_ || !stessa_vista(solo_->v, v)) solo_ = std::make_shared<flusso>(v, nullptr);
             conta_qui(*solo_, yy, conti, n);
@@ -129,9 +161,6 @@ private:
         if (da_capo_ || !flusso_ || !stessa_vista(flusso_->v, v) || con_prep_ != con_prep || righe_.empty() ||
             !stessi_bit(righe_.front()->yy, yy)) {
             // Not the row the work ahead expected: start again from this one.
-            // The calling thread is one of the threads; the workers start with
-            // the first work ahead, so a computer never asked costs none.
-            if (fili_.empty()) avvia_lavoratori();
             da_capo_ = false;
             con_prep_ = con_prep;
             ricomincia_lavoro();
@@ -147,20 +176,29 @@ private:
         }
         const std::shared_ptr<riga_avanti> r = righe_.front();
         righe_.pop_front();
-        // Rows ahead go out in batches of three quarters of the window, so
-        // that most rows wake nobody.
-        if (static_cast<int>(righe_.size()) <= finestra_ / 4 && prossima_y_ <= limite_y) pubblica(limite_y);
-        else consegna();
+        if (static_cast<int>(righe_.size()) <= finestra_ / frazione_rilancio && prossima_y_ <= limite_y)
+            pubblica(limite_y);
+        else
+            consegna();
         prendi(*r, conti);
-        if (r->completa.load(std::memory_order_acquire)) return std::move(r->preparata);
+        if (r->finita.load(std::memory_order_acquire)) return std::move(r->preparata);
         return nullptr;
     }
 
-    void avvia_lavoratori() {
+    // The computer's own threads, once. A thread that cannot be started
+    // (std::system_error) leaves its share to those there are; with none the
+    // computer works as with one thread.
+    void avvia_threads() {
+        avviati_ = true;
+        threads_avviati_.reserve(static_cast<std::size_t>(threads_ - 1));  // so that only a start can fail below
         const segnali_bloccati blocco;
-        for (int i = 0; i < lavoratori_; ++i) {
-            fili_.emplace_back([this] { lavora(); });
-            nomina_filo(fili_.back(), "quintavelo-calc");
+        for (int i = 1; i < threads_; ++i) {
+            try {
+                threads_avviati_.emplace_back([this] { lavora(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+            nomina_filo(threads_avviati_.back(), "quintavelo-calc");
         }
     }
 
@@ -177,20 +215,20 @@ private:
         consegna();
     }
 
-    // Hands the rows made since to the workers and wakes one sleeping worker
-    // (each worker that finds more work than it takes wakes the next, so the
-    // sweep pays for one wake-up at most). Never waits for the lock: a worker
-    // the system has put aside while holding it must not hold the sweep up;
-    // the rows then go at the next row, and the sweep computes what it needs.
+    // Queues the rows made since and wakes one sleeping thread (each thread
+    // that finds more work than it takes wakes the next, so the sweep pays for
+    // one wake-up at most). Never waits for the lock: a thread the system has
+    // put aside while holding it must not hold the sweep up; the rows then go
+    // at the next row, and the sweep computes what it needs.
     void consegna() {
         if (pendenti_.empty()) return;
         std::unique_lock l(m_, std::try_to_lock);
         if (!l.owns_lock()) return;
         coda_.insert(coda_.end(), pendenti_.begin(), pendenti_.end());
         pendenti_.clear();
-        const bool sveglia = dormienti_ > 0;
+        const bool sveglia = threads_dormienti_ > 0;
         l.unlock();
-        if (sveglia) sveglia_.notify_one();
+        if (sveglia) cv_lavoro_.notify_one();
     }
 
     // Drops the rows ahead; pieces still running find their stream given up.
@@ -203,26 +241,32 @@ private:
     }
 
     // The counts of r into conti: the pieces nobody has claimed computed here,
-    // those done copied, and those a worker is still on waited for a while,
-    // then computed here as well (a worker the system has put aside must not
+    // those done copied, and those a thread is still on waited for a while,
+    // then computed here as well (a thread the system has put aside must not
     // hold the sweep up).
     void prendi(riga_avanti& r, std::int16_t* conti) {
-        for (int k; (k = r.prossimo.fetch_add(1, std::memory_order_relaxed)) < r.pezzi;) calcola(r, k);
-        if (!r.completa.load(std::memory_order_acquire)) {
-            // the lock held by a worker put aside: no wait at all
+        for (int k; (k = r.prossimo_pezzo.fetch_add(1, std::memory_order_relaxed)) < r.pezzi;) calcola(r, k);
+        if (!r.finita.load(std::memory_order_acquire)) {
+            // the lock held by a thread put aside: no wait at all
             std::unique_lock l(m_, std::try_to_lock);
             if (l.owns_lock()) {
-                attesa_.store(&r, std::memory_order_seq_cst);
-                const auto limite = std::chrono::nanoseconds(std::clamp<std::int64_t>(
-                    2 * durata_pezzo_.load(std::memory_order_relaxed) + 20000, 20000, 1000000));
-                pronta_.wait_for(l, limite, [&] { return r.completa.load(std::memory_order_acquire); });
-                attesa_.store(nullptr, std::memory_order_relaxed);
+                // The sweep stores riga_attesa_ then loads finita; the last
+                // finisher stores finita then loads riga_attesa_. Both in
+                // seq_cst: one of them then sees the other's store, so either
+                // the sweep sees the row finished or the finisher wakes it
+                // (with acquire here both could miss, and the sweep sleep out
+                // its whole wait).
+                riga_attesa_.store(&r, std::memory_order_seq_cst);
+                const auto media = std::chrono::nanoseconds(durata_pezzo_.load(std::memory_order_relaxed));
+                const auto attesa = std::clamp(pezzi_di_attesa * media + margine_attesa, attesa_minima, attesa_massima);
+                cv_riga_.wait_for(l, attesa, [&] { return r.finita.load(std::memory_order_seq_cst); });
+                riga_attesa_.store(nullptr, std::memory_order_relaxed);
             }
         }
         const int n = static_cast<int>(r.conti.size());
         for (int k = 0; k < r.pezzi; ++k) {
             const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
-            if (r.fatto[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
+            if (r.pezzo_contato[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
                 std::copy(r.conti.begin() + a, r.conti.begin() + b, conti + a);
             } else {
                 conta_campioni(r.f->cx.data() + a, b - a, r.cy, r.f->v.zreal, r.f->v.zimm, conti + a);
@@ -240,17 +284,20 @@ private:
         conta_campioni(f.cx.data() + a, b - a, r.cy, f.v.zreal, f.v.zimm, r.conti.data() + a);
         const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
         const std::int64_t media = durata_pezzo_.load(std::memory_order_relaxed);
-        durata_pezzo_.store(media + (d - media) / 8, std::memory_order_relaxed);  // a rough guide is enough
-        r.fatto[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
-        if (r.fatti.fetch_add(1, std::memory_order_acq_rel) + 1 != r.pezzi) return;
-        if (f.prep && !f.annullato.load(std::memory_order_relaxed)) r.preparata = f.prep->prepara(r.j, r.yy, r.conti.data(), n);
-        r.completa.store(true, std::memory_order_seq_cst);
-        if (attesa_.load(std::memory_order_seq_cst) == &r) {
+        durata_pezzo_.store(media + (d - media) / peso_media, std::memory_order_relaxed);  // a rough guide is enough
+        r.pezzo_contato[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+        if (r.pezzi_contati.fetch_add(1, std::memory_order_acq_rel) + 1 != r.pezzi) return;
+        if (f.prep && !f.annullato.load(std::memory_order_relaxed))
+            r.preparata = f.prep->prepara(r.j, r.yy, r.conti.data(), n);
+        r.finita.store(true, std::memory_order_seq_cst);
+        if (riga_attesa_.load(std::memory_order_seq_cst) == &r) {
             const std::lock_guard l(m_);
-            pronta_.notify_all();
+            cv_riga_.notify_all();
         }
     }
 
+    // The loop of each of the computer's threads: the queued rows' pieces in
+    // order, asleep while none is left, until the computer goes.
     void lavora() {
         std::shared_ptr<riga_avanti> r;
         for (;;) {
@@ -260,21 +307,21 @@ private:
                     std::unique_lock l(m_);
                     for (;;) {
                         if (fine_) return;
-                        while (!coda_.empty() &&
-                               coda_.front()->prossimo.load(std::memory_order_relaxed) >= coda_.front()->pezzi)
+                        while (!coda_.empty() && coda_.front()->prossimo_pezzo.load(std::memory_order_relaxed) >=
+                                                     coda_.front()->pezzi)
                             coda_.pop_front();
                         if (!coda_.empty()) break;
-                        ++dormienti_;
-                        sveglia_.wait(l);
-                        --dormienti_;
+                        ++threads_dormienti_;
+                        cv_lavoro_.wait(l);
+                        --threads_dormienti_;
                     }
                     r = coda_.front();
-                    altri = dormienti_ > 0 &&
-                            (coda_.size() > 1 || r->pezzi - r->prossimo.load(std::memory_order_relaxed) > 1);
+                    altri = threads_dormienti_ > 0 &&
+                            (coda_.size() > 1 || r->pezzi - r->prossimo_pezzo.load(std::memory_order_relaxed) > 1);
                 }
-                if (altri) sveglia_.notify_one();  // more than this worker will take: wake the next
+                if (altri) cv_lavoro_.notify_one();  // more than this thread will take: wake the next
             }
-            const int k = r->prossimo.fetch_add(1, std::memory_order_relaxed);
+            const int k = r->prossimo_pezzo.fetch_add(1, std::memory_order_relaxed);
             if (k >= r->pezzi || r->f->annullato.load(std::memory_order_relaxed)) {
                 r.reset();
                 continue;
@@ -289,29 +336,30 @@ private:
                        punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), f.v.zreal, f.v.zimm, conti);
     }
 
-    const int lavoratori_;
+    const int threads_;   // in all, the sweep's included
     const int finestra_;  // rows kept ahead: bounded memory
-    std::vector<std::thread> fili_;
+    bool avviati_ = false;
+    std::vector<std::thread> threads_avviati_;  // the computer's own, those that started
 
     // The sweep's side (the pass's thread only).
-    std::shared_ptr<const flusso> solo_;                // one thread: the last view
+    std::shared_ptr<const flusso> solo_;  // one thread: the last view
     std::shared_ptr<const flusso> flusso_;
-    std::deque<std::shared_ptr<riga_avanti>> righe_;  // rows ahead, in sweep order
-    std::vector<std::shared_ptr<riga_avanti>> pendenti_;  // made, not yet handed to the workers
+    std::deque<std::shared_ptr<riga_avanti>> righe_;      // rows ahead, in sweep order
+    std::vector<std::shared_ptr<riga_avanti>> pendenti_;  // made, not yet queued for the threads
     int prossimo_j_ = 0;
     double prossima_y_ = 0;
     bool con_prep_ = false;
     bool da_capo_ = false;
 
-    // Shared with the workers.
+    // Shared (see the table above).
     std::mutex m_;
-    std::condition_variable sveglia_;                 // workers sleep here when nothing is queued
-    std::condition_variable pronta_;                  // the pass waits here for a row's last pieces
-    std::deque<std::shared_ptr<riga_avanti>> coda_;  // rows with pieces maybe unclaimed (under m_)
-    int dormienti_ = 0;                               // under m_
-    bool fine_ = false;                               // under m_
-    std::atomic<riga_avanti*> attesa_{nullptr};       // the row the pass waits for
-    std::atomic<std::int64_t> durata_pezzo_{100000};  // nanoseconds, a running mean
+    std::condition_variable cv_lavoro_;               // the computer's threads sleep here when nothing is queued
+    std::condition_variable cv_riga_;                 // the sweep waits here for a row's last pieces
+    std::deque<std::shared_ptr<riga_avanti>> coda_;  // rows with pieces maybe unclaimed
+    int threads_dormienti_ = 0;
+    bool fine_ = false;
+    std::atomic<riga_avanti*> riga_attesa_{nullptr};  // the row the sweep waits for
+    std::atomic<std::int64_t> durata_pezzo_{durata_iniziale.count()};  // nanoseconds, a running mean
 };
 
 }  // namespace

@@ -7,10 +7,18 @@
 #include <QtTest>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/motore.h"
+#include "engine/spazzata.h"
 #include "engine/veloce/veloce.h"
 #include "superficie_prova.h"
 #include "window/superficie_finestra.h"
@@ -265,6 +273,9 @@ private slots:
     void righe_preparate();
     void lavoratori_data();
     void lavoratori();
+    void righe_in_parallelo_data();
+    void righe_in_parallelo();
+    void threads_negati();
 };
 
 void test_esattezza::viste_data() {
@@ -542,6 +553,108 @@ void test_esattezza::lavoratori() {
         QCOMPARE(fili(), lavoratori);
     }
     QTRY_COMPARE(fili(), 0);
+}
+
+void test_esattezza::righe_in_parallelo_data() {
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("righe");
+    QTest::addColumn<int>("attesi");
+    const int tutti = threads_disponibili();
+    QTest::newRow("1 thread: the caller alone") << 1 << 40 << 1;
+    QTest::newRow("2 threads") << 2 << 40 << std::min(2, tutti);
+    QTest::newRow("0: every core the process may use") << 0 << 200 << std::min(200, tutti);
+    QTest::newRow("more than the cores: every core") << 1000 << 200 << std::min(200, tutti);
+    QTest::newRow("fewer rows than cores: a thread a row") << 0 << 3 << std::min(3, tutti);
+}
+
+// The rows in any order (the renderer's finish) on as many threads as the
+// row computer was made for, never more than rows, each row once with its
+// counts. Each thread holds its first row until every thread expected has one
+// (or a while has passed), so each of them shows.
+void test_esattezza::righe_in_parallelo() {
+    QFETCH(int, threads);
+    QFETCH(int, righe);
+    QFETCH(int, attesi);
+    const geometria g = geometria_area(90, 70);
+    const vista_righe v{-0.5, 0, 1, 0, 0, g.xmin, g.xmax};
+    const int n = campioni_riga(g.xmin, g.xmax);
+    std::vector<double> yy;
+    for (int k = 0; k < righe; ++k) yy.push_back(g.ymin + 0.7 * k);
+    std::mutex m;
+    std::condition_variable cv;
+    std::set<std::thread::id> visti;
+    std::vector<int> volte(yy.size(), 0);
+    std::vector<std::vector<std::int16_t>> avuti(yy.size());
+    calcolatore_veloce(threads)->conta_righe(v, yy, [&](std::size_t k, const std::int16_t* conti) {
+        std::unique_lock l(m);
+        ++volte[k];
+        avuti[k].assign(conti, conti + n);
+        if (visti.insert(std::this_thread::get_id()).second) {
+            cv.notify_all();
+            cv.wait_for(l, std::chrono::seconds(20), [&] { return static_cast<int>(visti.size()) >= attesi; });
+        }
+    });
+    QCOMPARE(static_cast<int>(visti.size()), attesi);
+    const auto semplice = calcolatore_semplice();
+    std::vector<std::int16_t> attesa(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < yy.size(); ++k) {
+        QCOMPARE(volte[k], 1);
+        semplice->conta_riga(v, yy[k], yy.back(), attesa.data(), n);
+        QCOMPARE(differenza(attesa, avuti[k]), QString());
+    }
+}
+
+// Where the system will not start another thread, the fast computer still
+// gives every count (with the threads there are, or on the caller alone),
+// streaming, preparing and in any order; nothing throws. In a child process,
+// under a limit of one thread for its user.
+void test_esattezza::threads_negati() {
+    const geometria g = geometria_area(90, 70);
+    const vista_righe v{-0.5, 0, 1, 0, 0, g.xmin, g.xmax};
+    const std::vector<std::int16_t> attesi = conta_area(*calcolatore_semplice(), v, g);
+    const int n = campioni_riga(g.xmin, g.xmax);
+    std::vector<double> yy;
+    ogni_posizione(g.ymin, g.ymax, [&](double y) { yy.push_back(y); });
+    const pid_t figlio = fork();
+    QVERIFY(figlio >= 0);
+    if (figlio == 0) {
+        // root is not held to the limit: the child becomes nobody first
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(77);
+        const rlimit uno{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &uno) != 0) _exit(77);
+        try {
+            std::thread prova([] {});
+            prova.join();
+            _exit(77);  // threads still start here: nothing to show
+        } catch (const std::system_error&) {
+        }
+        try {
+            for (const int t : {4, 0}) {
+                if (conta_area(*calcolatore_veloce(t), v, g) != attesi) _exit(1);
+                const auto c = calcolatore_veloce(t);
+                fabbrica_registro fabbrica;
+                std::vector<std::int16_t> conti(static_cast<std::size_t>(n)), tutti;
+                for (const double y : yy) {
+                    c->conta_riga_preparata(v, y, g.ymax, conti.data(), n, fabbrica);
+                    tutti.insert(tutti.end(), conti.begin(), conti.end());
+                }
+                if (tutti != attesi) _exit(2);
+                std::vector<std::int16_t> in_ordine(attesi.size());
+                c->conta_righe(v, yy, [&](std::size_t k, const std::int16_t* r) {
+                    std::copy(r, r + n, in_ordine.begin() + static_cast<std::ptrdiff_t>(k) * n);
+                });
+                if (in_ordine != attesi) _exit(3);
+            }
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(0);
+    }
+    int stato = 0;
+    QCOMPARE(waitpid(figlio, &stato, 0), figlio);
+    QVERIFY(WIFEXITED(stato));
+    if (WEXITSTATUS(stato) == 77) QSKIP("no way here to keep the system from starting threads");
+    QCOMPARE(WEXITSTATUS(stato), 0);
 }
 
 QTEST_MAIN(test_esattezza)

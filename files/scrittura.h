@@ -37,7 +37,8 @@ public:
     }
     const QByteArray& byte() const { return byte_; }
     bool vuoto() const { return byte_.isEmpty(); }
-    // As the user would read it in a message.
+    // As the user would read it in a message: on one line, control
+    // characters and bytes that are not UTF-8 escaped ("\n", "\x1b").
     QString mostrato() const;
     friend bool operator==(const percorso_file&, const percorso_file&) = default;
 
@@ -61,6 +62,10 @@ struct destinazione {
 // It runs inside the write, so a failure leaves every old file as it was.
 using produttore = std::function<int(destinazione& d)>;
 
+// Bytes from outside (a name, an argument) as a message may show them: see
+// percorso_file::mostrato.
+QString mostrabile(const QByteArray& byte);
+
 // One file to write: its whole content, or the function that writes it.
 struct uscita_file {
     percorso_file percorso;
@@ -81,17 +86,19 @@ struct regole_scrittura {
     bool trattino_uscita = false;
 };
 
-// Writes every file, all or nothing. Regular files are written first, in
-// the order given, then special targets, in the order given. A regular file (or a new one) is
-// written whole to a temporary file beside it, synced and closed, and takes
-// its place only once every other file is ready; the old files stay
-// reachable until all of them have been replaced and are put back if any
-// step fails. So after a failure every old file stands as it was, after
-// success every file is new, and no temporary file is left behind. A
-// symbolic link is written through and stays a link; a replaced file keeps
-// its permission bits. Special targets (see regole_scrittura) are written
-// in place before the regular files are committed. Two entries naming the
-// same file are refused before anything is written.
+// Writes every file, all or nothing: regular files first, in the order
+// given, each whole into an unnamed (or hidden) temporary file beside it,
+// synced and closed; then the special targets (see regole_scrittura) in
+// place, in the order given; then the files take their places, and only
+// once all stand do the old ones go. After a failure every old file stands
+// as it was, after success every file is new, and no temporary file is
+// left behind; stale ones of earlier saves of the same names that were
+// killed are removed. A symbolic link is written through and stays a link
+// (in a sticky folder open to everyone, only a link of the folder's owner
+// or of the user is followed); a replaced file keeps its permission bits,
+// but not its set-id bits if its owner or group changes. Two entries naming
+// the same file are refused before anything is written. One write at a
+// time in the process: a second caller waits.
 esito scrivi_insieme(const std::vector<uscita_file>& file, regole_scrittura regole = {});
 // The checks scrivi_insieme makes before it writes anything, on their own:
 // for a command that wants to refuse its outputs before long work.
@@ -103,8 +110,10 @@ esito scrivi_file(const percorso_file& percorso, const QByteArray& dati, regole_
 bool stesso_file(const percorso_file& a, const percorso_file& b);
 
 // Test seam: asked before each system call of the write path with the
-// call's name ("open", "write", "fdatasync", "close", "renameat2", ...);
+// call's name ("openat", "openat(O_TMPFILE)", "write", "fdatasync", "close",
+// "linkat", "renameat2(RENAME_EXCHANGE)", "unlinkat", ...) and the file it
+// is for (the name as given, or the folder's name for calls on a folder);
 // a non-zero answer makes that call fail with that errno. Empty: no faults.
-void imposta_guasti(std::function<int(const char* chiamata)> guasto);
+void imposta_guasti(std::function<int(const char* chiamata, const QByteArray& file)> guasto);
 
 }  // namespace quintavelo

@@ -76,16 +76,17 @@ insieme_parametri insieme_nuovo() {
 }
 
 // Fails the k-th system call of the write path (from 1) with one errno;
-// every call named in sempre fails with its own errno each time.
+// every call named in sempre fails with sempre_errore each time (a feature
+// the file system does not have).
 struct guasto_numerato {
     int k = 0, errore = EIO;
-    QByteArray sempre;
+    QByteArrayList sempre;
     int sempre_errore = EINVAL;
     int contate = 0;
     QByteArray scattato;  // the call that was made to fail
 
     int operator()(const char* chiamata) {
-        if (!sempre.isEmpty() && sempre == chiamata) return sempre_errore;
+        if (sempre.contains(chiamata)) return sempre_errore;
         if (++contate != k) return 0;
         scattato = chiamata;
         return errore;
@@ -94,11 +95,55 @@ struct guasto_numerato {
 
 struct seam_attivo {
     explicit seam_attivo(std::shared_ptr<guasto_numerato> g) {
-        imposta_guasti([g](const char* c) { return (*g)(c); });
+        imposta_guasti([g](const char* c, const QByteArray&) { return (*g)(c); });
     }
     ~seam_attivo() { imposta_guasti({}); }
 };
 
+// What stands in a folder before a save, as one set-up function of the
+// table below plants it, and what the save writes.
+struct scena {
+    QByteArray c;                    // the folder
+    QByteArray qvl, bmp;             // the pair's names
+    QByteArray dove_qvl;             // where the parameter file's bytes live
+    bool vecchio_qvl = false, vecchio_bmp = false;
+    QByteArray nodo;                 // a device written in place beside the pair
+    const char* salta = nullptr;     // why it cannot be set up here
+};
+const QByteArray vecchio_qvl = "old parameters", vecchio_bmp = "old picture";
+using preparazione = void (*)(scena&);
+
+void coppia(scena& s) {
+    scrivi(s.qvl, vecchio_qvl, 0640);
+    scrivi(s.bmp, vecchio_bmp, 0604);
+    s.vecchio_qvl = s.vecchio_bmp = true;
+}
+void niente(scena&) {}
+void solo_qvl(scena& s) {
+    scrivi(s.qvl, vecchio_qvl, 0640);
+    s.vecchio_qvl = true;
+}
+// the parameter file's name is a link into another folder
+void collegamento(scena& s) {
+    QVERIFY(QDir(QFile::decodeName(s.c)).mkdir("altrove"));
+    s.dove_qvl = s.c + "/altrove/vero.qvl";
+    scrivi(s.dove_qvl, vecchio_qvl, 0640);
+    QCOMPARE(::symlink("altrove/vero.qvl", s.qvl.constData()), 0);
+    scrivi(s.bmp, vecchio_bmp, 0604);
+    s.vecchio_qvl = s.vecchio_bmp = true;
+}
+// the renderer's set: the pair and a device written in place before the pair is committed
+void coppia_e_nodo(scena& s) {
+    coppia(s);
+    s.nodo = s.c + "/nulla";
+    if (::mknod(s.nodo.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) s.salta = "device nodes cannot be made here";
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(preparazione)
+
+namespace {
 }  // namespace
 
 class test_scrittura : public QObject {
@@ -140,28 +185,32 @@ void test_scrittura::init() {
 // runs with no call failed. Every run ends with the new pair and success, or
 // the old pair byte for byte, an honest message and no stray file.
 void test_scrittura::ogni_guasto_lascia_una_coppia_intera_data() {
-    QTest::addColumn<QString>("prima");  // "coppia", "solo_qvl", "niente", "collegamento", "coppia_e_nodo"
+    QTest::addColumn<preparazione>("prima");
     QTest::addColumn<int>("errore");
     QTest::addColumn<QString>("motivo");
-    QTest::addColumn<QByteArray>("sempre");  // a call that is never supported here
-    QTest::newRow("over an old pair, an I/O error") << "coppia" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
-    QTest::newRow("over an old pair, a full disk") << "coppia" << ENOSPC << "SPAZIO ESAURITO" << QByteArray();
-    QTest::newRow("over an old pair, access denied") << "coppia" << EACCES << "ACCESSO NEGATO" << QByteArray();
-    QTest::newRow("a new pair, an I/O error") << "niente" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
-    QTest::newRow("beside an old parameter file alone") << "solo_qvl" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
-    QTest::newRow("through a symbolic link") << "collegamento" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
-    QTest::newRow("a file system without atomic exchange")
-        << "coppia" << EIO << "ERRORE DI SCRITTURA" << QByteArray("renameat2");
-    // the renderer's set: the pair and a device written in place before the pair is committed
-    QTest::newRow("beside a device written in place") << "coppia_e_nodo" << EIO << "ERRORE DI SCRITTURA" << QByteArray();
+    QTest::addColumn<QByteArrayList>("sempre");  // calls the file system does not have
+    const QByteArrayList tutto;
+    const QByteArrayList senza_scambio{"renameat2(RENAME_EXCHANGE)"};
+    const QByteArrayList senza_anonimi{"openat(O_TMPFILE)"};
+    QTest::newRow("over an old pair, an I/O error") << &coppia << EIO << "ERRORE DI SCRITTURA" << tutto;
+    QTest::newRow("over an old pair, a full disk") << &coppia << ENOSPC << "SPAZIO ESAURITO" << tutto;
+    QTest::newRow("over an old pair, access denied") << &coppia << EACCES << "ACCESSO NEGATO" << tutto;
+    QTest::newRow("a new pair, an I/O error") << &niente << EIO << "ERRORE DI SCRITTURA" << tutto;
+    QTest::newRow("beside an old parameter file alone") << &solo_qvl << EIO << "ERRORE DI SCRITTURA" << tutto;
+    QTest::newRow("through a symbolic link") << &collegamento << EIO << "ERRORE DI SCRITTURA" << tutto;
+    QTest::newRow("a file system without atomic exchange") << &coppia << EIO << "ERRORE DI SCRITTURA" << senza_scambio;
+    QTest::newRow("a file system without unnamed files") << &coppia << EIO << "ERRORE DI SCRITTURA" << senza_anonimi;
+    QTest::newRow("a new pair without unnamed files") << &niente << EIO << "ERRORE DI SCRITTURA" << senza_anonimi;
+    QTest::newRow("without either, through a link")
+        << &collegamento << EIO << "ERRORE DI SCRITTURA" << senza_scambio + senza_anonimi;
+    QTest::newRow("beside a device written in place") << &coppia_e_nodo << EIO << "ERRORE DI SCRITTURA" << tutto;
 }
 
 void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
-    QFETCH(QString, prima);
+    QFETCH(preparazione, prima);
     QFETCH(int, errore);
     QFETCH(QString, motivo);
-    QFETCH(QByteArray, sempre);
-    const QByteArray vecchio_qvl = "old parameters", vecchio_bmp = "old picture";
+    QFETCH(QByteArrayList, sempre);
     const insieme_parametri p = insieme_nuovo();
     const QImage img = immagine(7, 5, qRgb(1, 2, 3));
     const QByteArray nuovo_qvl = testo_parametri(p), nuovo_bmp = bmp_immagine(img);
@@ -171,24 +220,16 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
     for (int k = 1;; ++k) {
         QTemporaryDir d;
         QVERIFY(d.isValid());
-        const QByteArray c = QFile::encodeName(d.path());
-        QByteArray qvl = c + "/vista.qvl", bmp = c + "/vista.bmp";
-        if (prima == "collegamento") {
-            // the parameter file's name is a link into another folder
-            QVERIFY(QDir(d.path()).mkdir("altrove"));
-            scrivi(c + "/altrove/vero.qvl", vecchio_qvl, 0640);
-            QCOMPARE(::symlink("altrove/vero.qvl", qvl.constData()), 0);
-        } else if (prima != "niente") {
-            scrivi(qvl, vecchio_qvl, 0640);
-        }
-        if (prima == "coppia_e_nodo") {
-            if (::mknod((c + "/nulla").constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-                QSKIP("device nodes cannot be made here");
-        }
-        if (prima == "coppia" || prima == "collegamento" || prima == "coppia_e_nodo") scrivi(bmp, vecchio_bmp, 0604);
+        scena s;
+        s.c = QFile::encodeName(d.path());
+        s.qvl = s.dove_qvl = s.c + "/vista.qvl";
+        s.bmp = s.c + "/vista.bmp";
+        prima(s);
+        if (QTest::currentTestFailed()) return;
+        if (s.salta) QSKIP(s.salta);
+        const QByteArray& c = s.c;
         const QList<QByteArray> voci_prima = voci(c);
         const QList<QByteArray> voci_altrove = voci(c + "/altrove");
-        const QByteArray dove_qvl = prima == "collegamento" ? c + "/altrove/vero.qvl" : qvl;
 
         auto g = std::make_shared<guasto_numerato>();
         g->k = k;
@@ -196,58 +237,64 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera() {
         g->sempre = sempre;
         esito e;
         {
-            seam_attivo s(g);
-            if (prima == "coppia_e_nodo") {
+            seam_attivo seam(g);
+            if (!s.nodo.isEmpty()) {
                 std::vector<uscita_file> file;
-                QVERIFY(file_vista(percorso_file::da_byte(qvl), p, img, file));
-                file.push_back({percorso_file::da_byte(c + "/nulla"), "counts"});
+                QVERIFY(file_vista(percorso_file::da_byte(s.qvl), p, img, file));
+                file.push_back({percorso_file::da_byte(s.nodo), "counts"});
                 e = scrivi_insieme(file, {.speciali_in_posto = true});
             } else {
-                e = salva_vista(percorso_file::da_byte(qvl), p, img);
+                e = salva_vista(percorso_file::da_byte(s.qvl), p, img);
             }
         }
         const QString riga = QString("k %1 (%2)").arg(k).arg(QString(g->scattato));
-        if (prima == "collegamento") QVERIFY2(S_ISLNK(modo_di(qvl)), qPrintable(riga));
-        if (prima == "coppia_e_nodo") QVERIFY2(S_ISCHR(modo_di(c + "/nulla")), qPrintable(riga));
-        if (e.avviso.isEmpty()) QVERIFY2(voci(c + "/altrove") == voci_altrove, qPrintable(riga));
+        if (s.dove_qvl != s.qvl) QVERIFY2(S_ISLNK(modo_di(s.qvl)), qPrintable(riga));
+        if (!s.nodo.isEmpty()) QVERIFY2(S_ISCHR(modo_di(s.nodo)), qPrintable(riga));
+        const bool riserva_rimasta = e.avviso.contains("COPIA DI RISERVA");
+        if (!riserva_rimasta) QVERIFY2(voci(c + "/altrove") == voci_altrove, qPrintable(riga));
         if (e) {
             ++successi;
-            QVERIFY2(contenuto(dove_qvl) == nuovo_qvl, qPrintable(riga));
-            QVERIFY2(contenuto(bmp) == nuovo_bmp, qPrintable(riga));
+            QVERIFY2(contenuto(s.dove_qvl) == nuovo_qvl, qPrintable(riga));
+            QVERIFY2(contenuto(s.bmp) == nuovo_bmp, qPrintable(riga));
             QList<QByteArray> attese = voci_prima;
             if (!attese.contains("vista.qvl")) attese += "vista.qvl";
             if (!attese.contains("vista.bmp")) attese += "vista.bmp";
             std::sort(attese.begin(), attese.end());
-            if (e.avviso.isEmpty()) {
+            if (!e.avviso.isEmpty()) chiamate += riga + " warned";
+            if (!riserva_rimasta) {
                 QVERIFY2(voci(c) == attese, qPrintable(riga));
             } else {
                 // the one step after which nothing can be put back: the last
                 // spare copy could not go, and the message names it
-                QVERIFY2(g->scattato == "unlink", qPrintable(riga + " " + e.avviso));
+                QVERIFY2(g->scattato == "unlinkat", qPrintable(riga + " " + e.avviso));
                 QVERIFY(e.avviso.startsWith("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA "));
                 // the spare copy lies beside the file it kept
-                const QByteArray dove = cartella_di(dove_qvl);
+                const QByteArray dove = cartella_di(s.dove_qvl);
                 QList<QByteArray> resto = voci(dove);
                 for (const QByteArray& n : dove == c ? attese : voci_altrove) resto.removeOne(n);
                 QCOMPARE(resto.size(), 1);
                 QVERIFY(e.avviso.contains(QFile::decodeName(dove + '/' + resto.first())));
                 QCOMPARE(contenuto(dove + '/' + resto.first()), vecchio_qvl);
             }
-            if (prima != "niente") QCOMPARE(modo_di(dove_qvl) & 07777, mode_t(0640));
-            if (prima == "coppia" || prima == "coppia_e_nodo") QCOMPARE(modo_di(bmp) & 07777, mode_t(0604));
+            if (e.avviso.contains("SINCRONIZZARE")) {
+                // a folder that cannot be opened for its sync: the save stands
+                QVERIFY2(g->scattato == "openat" && (errore == EACCES || errore == EPERM), qPrintable(riga + " " + e.avviso));
+                QVERIFY(e.avviso.startsWith("FILE SCRITTI, MA IMPOSSIBILE SINCRONIZZARE LA CARTELLA "));
+            }
+            if (s.vecchio_qvl) QCOMPARE(modo_di(s.dove_qvl) & 07777, mode_t(0640));
+            if (s.vecchio_bmp) QCOMPARE(modo_di(s.bmp) & 07777, mode_t(0604));
             if (g->scattato.isEmpty()) break;  // no call failed: the fault points are all done
-            chiamate += riga + " ignored";
+            if (e.avviso.isEmpty()) chiamate += riga + " ignored";
         } else {
             ++fallimenti;
             chiamate += riga;
             QVERIFY2(e.errore.endsWith(": " + motivo), qPrintable(riga + " " + e.errore));
             QVERIFY2(voci(c) == voci_prima, qPrintable(riga));
-            QVERIFY2(contenuto(dove_qvl) == (prima == "niente" ? QByteArray("<missing>") : vecchio_qvl), qPrintable(riga));
-            QVERIFY2(contenuto(bmp) == (prima != "niente" && prima != "solo_qvl" ? vecchio_bmp : QByteArray("<missing>")),
-                     qPrintable(riga));
-            if (prima != "niente") QCOMPARE(modo_di(dove_qvl) & 07777, mode_t(0640));
+            QVERIFY2(contenuto(s.dove_qvl) == (s.vecchio_qvl ? vecchio_qvl : QByteArray("<missing>")), qPrintable(riga));
+            QVERIFY2(contenuto(s.bmp) == (s.vecchio_bmp ? vecchio_bmp : QByteArray("<missing>")), qPrintable(riga));
+            if (s.vecchio_qvl) QCOMPARE(modo_di(s.dove_qvl) & 07777, mode_t(0640));
         }
-        QVERIFY2(k < 200, "the save never ran without a fault");
+        QVERIFY2(k < 300, "the save never ran without a fault");
     }
     qDebug().noquote() << fallimenti << "failed," << successi << "saved:" << chiamate.join(", ");
     QVERIFY(fallimenti >= 10);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,8 @@ private slots:
     void dimensione_oltre_la_memoria_rifiutata();
     void guasti_iniettati_lasciano_una_coppia_intera_data();
     void guasti_iniettati_lasciano_una_coppia_intera();
+    void uccisioni_lasciano_una_coppia_intera_data();
+    void uccisioni_lasciano_una_coppia_intera();
     void aiuto();
 
 private:
@@ -271,8 +274,17 @@ void test_render::segnale_durante_la_scrittura() {
     QProcess p;
     p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "16x16", "--save", in_dir("v.qvl"), "--counts", in_dir("tubo")});
     QVERIFY(p.waitForStarted());
-    // the two new files stand beside the old ones while it waits for a reader
-    QTRY_COMPARE_WITH_TIMEOUT(file_in_dir().size(), prima.size() + 2, 20000);
+    // the two new files are written, unnamed (or hidden), while it waits for a reader
+    const auto scritti = [&] {
+        int n = 0;
+        const QString fd = QString("/proc/%1/fd").arg(p.processId());
+        for (const QString& v : QDir(fd).entryList(QDir::Files | QDir::System)) {
+            const QString dove = QFile::symLinkTarget(fd + '/' + v);
+            n += dove.startsWith(dir_->path() + "/#") || dove.startsWith(dir_->path() + "/.v.");
+        }
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(scritti(), 2, 20000);
     QCOMPARE(::kill(pid_t(p.processId()), segnale), 0);
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::CrashExit);
@@ -402,7 +414,8 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera_data() {
     QTest::newRow("fdatasync fails") << "fdatasync" << "EIO";
     QTest::newRow("fsync of the folder fails") << "fsync" << "EIO";
     QTest::newRow("renameat2 fails") << "renameat2" << "EIO";
-    QTest::newRow("unlink fails") << "unlink" << "EIO";
+    QTest::newRow("unlinkat fails") << "unlinkat" << "EIO";
+    QTest::newRow("linkat fails") << "linkat" << "EIO";
     QTest::newRow("fchmod fails") << "fchmod" << "EPERM";
 }
 
@@ -448,7 +461,7 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
             if (!err.isEmpty()) {
                 // past the point of no return: only an old spare copy can be
                 // left over, and the warning names it
-                QVERIFY2(chiamata == "unlink" && err.startsWith("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA "),
+                QVERIFY2(chiamata == "unlinkat" && err.startsWith("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA "),
                          qPrintable(riga));
                 QCOMPARE(voci.size(), 4);
                 voci.removeIf([](const QString& v) { return !v.startsWith('.'); });
@@ -471,6 +484,89 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
         }
     }
     QVERIFY2(fallite > 0, "no injected failure reached the save");
+}
+
+// The real program killed (SIGKILL, through strace) at each system call of
+// its write, one run a call: every run leaves each name with a whole file,
+// old or new, and the next save leaves no temporary file behind.
+void test_render::uccisioni_lasciano_una_coppia_intera_data() {
+    QTest::addColumn<QStringList>("sempre");  // strace's options for what the file system lacks
+    QTest::newRow("with atomic exchange") << QStringList();
+    QTest::newRow("without atomic exchange") << QStringList{"-e", "inject=renameat2:error=EINVAL"};
+}
+
+void test_render::uccisioni_lasciano_una_coppia_intera() {
+    QFETCH(QStringList, sempre);
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("not under the sanitizers");  // as above
+#endif
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty()) QSKIP("strace is not installed");
+    const QString qvl = in_dir("v.qvl"), bmp = in_dir("v.bmp"), conti = in_dir("c.txt");
+    const QStringList argomenti{QStringLiteral(QUINTAVELO_RENDER), "--size", "9x7", "--save", qvl, "--counts", conti};
+    const QList<std::pair<QString, QByteArray>> vecchi{{qvl, "old parameters"}, {bmp, "old picture"}, {conti, "old counts"}};
+    const auto prepara = [&] {
+        for (const auto& [nome, dati] : vecchi) {
+            QFile f(nome);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(dati);
+        }
+    };
+    QTemporaryDir traccia;
+    QVERIFY(traccia.isValid());
+    const QString file_traccia = traccia.filePath("strace.txt");
+    // the calls that may touch the files: the write path's own
+    const QStringList colpite{"openat", "newfstatat", "readlinkat", "fstat", "faccessat2", "getdents64", "write",
+                              "pwrite64", "fchown", "fchmod", "fdatasync", "close", "linkat", "renameat2",
+                              "renameat", "fsync", "unlinkat"};
+    // one clean run, traced: from the first call on the folder, which call is which
+    prepara();
+    {
+        QProcess p;
+        p.start(strace, QStringList{"-f", "-o", file_traccia, "-e", "trace=" + colpite.join(',')} + sempre + argomenti);
+        QVERIFY(p.waitForFinished(60000));
+        if (p.exitCode() != 0 && !QFile::exists(file_traccia)) QSKIP("strace cannot trace here");
+        QCOMPARE(p.exitCode(), 0);
+    }
+    const QByteArray nuovo_qvl = contenuto(qvl), nuovo_bmp = contenuto(bmp), nuovi_conti = contenuto(conti);
+    QList<std::pair<QString, int>> passi;  // each call of the save: its name and its number among its kind
+    {
+        QMap<QString, int> contate;
+        bool iniziato = false;
+        for (const QByteArray& riga : contenuto(file_traccia).split('\n')) {
+            const qsizetype spazio = riga.indexOf(' '), aperta = riga.indexOf('(');
+            if (spazio < 0 || aperta < spazio) continue;
+            const QString chiamata = QString::fromLatin1(riga.mid(spazio + 1, aperta - spazio - 1).trimmed());
+            if (!colpite.contains(chiamata)) continue;
+            const int n = ++contate[chiamata];
+            iniziato = iniziato || riga.contains(dir_->path().toLocal8Bit());
+            if (iniziato && !(chiamata == "renameat2" && !sempre.isEmpty())) passi += {chiamata, n};
+        }
+    }
+    QVERIFY2(passi.size() > 20, "the save's calls were not found in the trace");
+    int uccisi = 0;
+    for (const auto& [chiamata, n] : passi) {
+        prepara();
+        QProcess p;
+        p.start(strace, QStringList{"-f", "-o", file_traccia, "-e", "trace=" + chiamata, "-e",
+                                    QString("inject=%1:signal=KILL:when=%2").arg(chiamata).arg(n)} + sempre + argomenti);
+        QVERIFY(p.waitForFinished(60000));
+        const QString riga = QString("%1 #%2").arg(chiamata).arg(n);
+        const bool ucciso = contenuto(file_traccia).contains("killed by SIGKILL");
+        uccisi += ucciso;
+        // each name holds a whole file, old or new
+        for (const auto& [nome, vecchio] : vecchi) {
+            const QByteArray ora = contenuto(nome);
+            const QByteArray nuovo = nome == qvl ? nuovo_qvl : nome == bmp ? nuovo_bmp : nuovi_conti;
+            QVERIFY2(ora == vecchio || ora == nuovo, qPrintable(riga + ": " + nome));
+        }
+        // and the next save removes whatever the killed one left
+        QCOMPARE(prova::esegui_render(argomenti.mid(1)).stato, 0);
+        const QStringList voci = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QVERIFY2(voci == (QStringList{"c.txt", "v.bmp", "v.qvl"}), qPrintable(riga + ": " + voci.join(' ')));
+    }
+    qDebug() << passi.size() << "calls," << uccisi << "killed";
+    QVERIFY2(uccisi * 10 >= passi.size() * 9, "the kills did not reach the save");
 }
 
 void test_render::aiuto() {

@@ -176,8 +176,8 @@ void test_salva_carica::salva_con_avviso() {
     QTest::mouseClick(f.w.get(), Qt::LeftButton);
     // replacing the pair, the second spare copy cannot be removed
     int rimozioni = 0;
-    imposta_guasti([&](const char* chiamata) {
-        return qstrcmp(chiamata, "unlink") == 0 && ++rimozioni == 2 ? EACCES : 0;
+    imposta_guasti([&](const char* chiamata, const QByteArray&) {
+        return qstrcmp(chiamata, "unlinkat") == 0 && ++rimozioni == 2 ? EACCES : 0;
     });
     f.salva(in("riserva.qvl"));
     imposta_guasti({});

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -115,5 +116,11 @@ bool stesso_file(const percorso_file& a, const percorso_file& b);
 // is for (the name as given, or the folder's name for calls on a folder);
 // a non-zero answer makes that call fail with that errno. Empty: no faults.
 void imposta_guasti(std::function<int(const char* chiamata, const QByteArray& file)> guasto);
+// The same for a seam that asks only the call's name.
+template <class F>
+    requires(std::is_invocable_r_v<int, F, const char*> && !std::is_invocable_v<F, const char*, const QByteArray&>)
+void imposta_guasti(F guasto) {
+    imposta_guasti([g = std::move(guasto)](const char* chiamata, const QByteArray&) { return g(chiamata); });
+}
 
 }  // namespace quintavelo

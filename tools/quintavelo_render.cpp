@@ -30,11 +30,26 @@ int main(int argc, char** argv) {
     }
     if (!o) return 1;
     if (!controlla(*o)) return 1;
+    insieme_parametri p;
+    if (const int stato = parametri_vista(*o, p); stato != 0) return stato;
+    // A view is rendered while its files are written, band by band; only an
+    // area too small for the bands (and the plain loop) is rendered whole first.
     resa r;
-    if (const int stato = disegna_vista(*o, r); stato != 0) return stato;
+    std::unique_ptr<sorgente_render> sorgente;
+    if (resa_intera(*o)) {
+        if (const int stato = disegna_vista(*o, p, r); stato != 0) return stato;
+        sorgente = sorgente_intera(r);
+    } else {
+        sorgente = sorgente_bande(*o, p);
+    }
     std::vector<uscita_file> file;
-    if (!codifica(*o, r, file)) return 1;
-    const int stato = scrivi_uscite(file);
+    codifica(*o, p, *sorgente, file);
+    int stato = 0;
+    if (!file.empty())
+        stato = scrivi_uscite(file);
+    else if (!resa_intera(*o))
+        sorgente->pixel({});  // no file: the render alone, as it is timed
+
 #if !defined(__SANITIZE_ADDRESS__) && !QUINTAVELO_ASAN_CLANG
     // Everything is written and closed: the process ends here, and the
     // picture, the grid and the idle worker threads go with it at once

@@ -3,16 +3,73 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QImageWriter>
 #include <QStringList>
-#include <charconv>
 
-#include "engine/veloce/veloce.h"
-#include "files/salvataggio.h"
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+#include "engine/arrotonda.h"
+#include "files/bmp.h"
+#include "files/file_parametri.h"
+#include "tools/png_righe.h"
+#include "tools/render_avanzamento.h"
 
 namespace quintavelo {
 
 namespace {
+
+// The format a picture name asks for: its extension in lower case, after the
+// file name's last dot (none when the name's only dot is its first byte).
+QByteArray formato_di(const percorso_file& p) {
+    const QByteArray nome = p.byte().mid(p.byte().lastIndexOf('/') + 1);
+    const qsizetype punto = nome.lastIndexOf('.');
+    return punto > 0 ? nome.mid(punto + 1).toLower() : QByteArray();
+}
+
+// Rows of a whole picture handed over as a render in bands hands them:
+// each row, then the bands in order.
+esito righe_da_intera(const pixel_rgb* base, std::ptrdiff_t passo, int w, int h, const consumatori_righe& c) {
+    constexpr int per_fascia = 64;
+    const std::size_t byte_riga = static_cast<std::size_t>(w) * sizeof(pixel_rgb);
+    std::vector<pixel_rgb> fascia;
+    const int bande = (h + per_fascia - 1) / per_fascia;
+    for (int b = 0; b < bande; ++b) {
+        const int da = c.dal_basso ? std::max(0, h - (b + 1) * per_fascia) : b * per_fascia;
+        const int a = c.dal_basso ? h - b * per_fascia : std::min(h, (b + 1) * per_fascia);
+        if (c.riga)
+            for (int r = da; r < a; ++r) c.riga(r, base + r * passo);
+        if (!c.fascia) continue;
+        fascia.resize(static_cast<std::size_t>(a - da) * static_cast<std::size_t>(w));
+        for (int r = da; r < a; ++r)
+            std::memcpy(fascia.data() + static_cast<std::size_t>(r - da) * static_cast<std::size_t>(w), base + r * passo,
+                        byte_riga);
+        fascia_righe f;
+        f.da = da;
+        f.n = a - da;
+        f.pixel = fascia.data();
+        if (esito e = c.fascia(f); !e) return e;
+    }
+    return {};
+}
+
+// A picture the size of the area, uninitialised; null when it cannot be had.
+std::unique_ptr<pixel_rgb[]> quadro(int w, int h) {
+    try {
+        return std::make_unique_for_overwrite<pixel_rgb[]>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+double memoria_fisica() { return double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE)); }
 
 void aggiungi(QByteArray& t, int v) {
     char buf[12];
@@ -39,33 +96,231 @@ QByteArray testo_conti(const motore& m) {
     return t;
 }
 
-// The format a picture name asks for: its extension in lower case, after the
-// file name's last dot (none when the name's only dot is its first byte).
-QByteArray formato_di(const percorso_file& p) {
-    const QByteArray nome = p.byte().mid(p.byte().lastIndexOf('/') + 1);
-    const qsizetype punto = nome.lastIndexOf('.');
-    return punto > 0 ? nome.mid(punto + 1).toLower() : QByteArray();
+class bande final : public sorgente_render {
+public:
+    bande(const opzioni& o, const insieme_parametri& p, bool tieni) : o_(o), tieni_(tieni) {
+        r_.parametri = p;
+        r_.larghezza = o.larghezza;
+        r_.altezza = o.altezza;
+        r_.campionamento = o.campionamento;
+        r_.threads = o.threads;
+        // rows a band takes, for tests that put band boundaries where they like
+        int righe = 0;
+        if (const char* v = std::getenv("QUINTAVELO_RIGHE_FASCIA"); v && intero(v, righe) && righe > 0)
+            r_.righe_per_fascia = righe;
+    }
+    int larghezza() const override { return r_.larghezza; }
+    int altezza() const override { return r_.altezza; }
+
+    esito pixel(const consumatori_righe& c) override {
+        if (tenuta_) return righe_da_intera(quadro_.get(), r_.larghezza, r_.larghezza, r_.altezza, c);
+        if (tieni_ && !quadro_) quadro_ = quadro(r_.larghezza, r_.altezza);
+        consumatori_righe cc = c;
+        if (quadro_)
+            cc.riga = [&](int riga, const pixel_rgb* p) {
+                std::memcpy(quadro_.get() + static_cast<std::size_t>(riga) * static_cast<std::size_t>(r_.larghezza), p,
+                            static_cast<std::size_t>(r_.larghezza) * sizeof(pixel_rgb));
+                if (c.riga) c.riga(riga, p);
+            };
+        esito e = rendi(r_, cc);
+        tenuta_ = e.ok && quadro_;
+        return e;
+    }
+
+    esito conti(const std::function<esito(std::string_view)>& scrivi) override {
+        if (!righe_possibili(r_.larghezza, r_.altezza)) {
+            // supersampled pixels of an area too small for the pass's own
+            // bands: its counts from the sweep itself
+            opzioni semplice = o_;
+            semplice.campionamento = 1;
+            resa r;
+            if (disegna_vista(semplice, r_.parametri, r) != 0) return fallito("MEMORIA INSUFFICIENTE");
+            const QByteArray t = testo_conti(*r.m);
+            return scrivi(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
+        }
+        richiesta_righe r = r_;
+        r.immagine = false;
+        r.conti = true;
+        consumatori_righe c;
+        c.fascia = [&](const fascia_righe& f) { return scrivi(f.conti); };
+        return rendi(r, c);
+    }
+
+    const pixel_rgb* intera(std::ptrdiff_t& passo) override {
+        passo = r_.larghezza;
+        if (tenuta_) return quadro_.get();
+        tieni_ = true;
+        if (!quadro_) quadro_ = quadro(r_.larghezza, r_.altezza);
+        if (!quadro_ || !pixel({}) || !tenuta_) return nullptr;
+        return quadro_.get();
+    }
+
+private:
+    esito rendi(const richiesta_righe& r, consumatori_righe c) {
+        avanzamento_.ricomincia();
+        c.avanzamento = [&](long long fatte, long long totali) { avanzamento_.mostra(fatte, totali); };
+        esito e;
+        try {
+            e = produci_righe(r, c);
+        } catch (const std::bad_alloc&) {
+            e = fallito("MEMORIA INSUFFICIENTE");
+        }
+        avanzamento_.cancella();
+        return e;
+    }
+
+    const opzioni o_;
+    richiesta_righe r_;
+    bool tieni_;
+    bool tenuta_ = false;
+    std::unique_ptr<pixel_rgb[]> quadro_;
+    avanzamento_render avanzamento_;
+};
+
+class intera_fatta final : public sorgente_render {
+public:
+    explicit intera_fatta(const resa& r) : r_(r) {}
+    int larghezza() const override { return r_.sup->larghezza_pixel(); }
+    int altezza() const override { return r_.sup->altezza_pixel(); }
+    esito pixel(const consumatori_righe& c) override {
+        std::ptrdiff_t passo;
+        const pixel_rgb* base = intera(passo);
+        return righe_da_intera(base, passo, larghezza(), altezza(), c);
+    }
+    esito conti(const std::function<esito(std::string_view)>& scrivi) override {
+        const QByteArray t = testo_conti(*r_.m);
+        return scrivi(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
+    }
+    const pixel_rgb* intera(std::ptrdiff_t& passo) override {
+        const QImage& im = r_.sup->immagine();
+        passo = im.bytesPerLine() / static_cast<qsizetype>(sizeof(pixel_rgb));
+        return reinterpret_cast<const pixel_rgb*>(im.constBits());
+    }
+
+private:
+    const resa& r_;
+};
+
+// The first failure of several threads' writes.
+class primo_errore {
+public:
+    void segna(int e) {
+        int nessuno = 0;
+        e_.compare_exchange_strong(nessuno, e, std::memory_order_relaxed);
+    }
+    int errore() const { return e_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> e_{0};
+};
+
+// An encoder's or a render's failure that no errno names.
+int fallimento(destinazione& d, const esito& e, const char* motivo) {
+    d.motivo = e.errore.isEmpty() ? QString(motivo) : e.errore;
+    return EIO;
 }
 
-// The picture's bytes in the name's format: for BMP the save's own file
-// (its rows shared among the threads), for the others Qt's image writer.
-esito byte_immagine(const QImage& immagine, const percorso_file& p, int threads, QByteArray& dati) {
-    const QByteArray formato = formato_di(p);
-    if (formato == "bmp") {
-        dati = bmp_immagine(immagine, threads);
-        return {};
+// The BMP, its header first. Into the temporary file each row is written
+// at its place by the thread that made it, as soon as it is done; into a
+// FIFO or a terminal the bands come bottom first, in the file's order.
+int scrivi_bmp(destinazione& d, sorgente_render& s) {
+    const int w = s.larghezza(), h = s.altezza();
+    const auto testa = testa_bmp(w, h);
+    const std::size_t byte_riga = riga_bmp_byte(w);
+    primo_errore guasto;
+    consumatori_righe c;
+    if (d.a_offset) {
+        if (const int e = scrivi_a(d.fd, testa.data(), testa.size(), 0)) return e;
+        c.riga = [&](int riga, const pixel_rgb* p) {
+            if (guasto.errore()) return;
+            thread_local std::vector<char> byte;
+            byte.resize(byte_riga);
+            riga_in_bmp(p, w, byte.data());
+            if (const int e = scrivi_a(d.fd, byte.data(), byte_riga, static_cast<long long>(posizione_riga_bmp(riga, w, h))))
+                guasto.segna(e);
+        };
+        // stops the render at the next band after a failed row
+        c.fascia = [&](const fascia_righe&) { return guasto.errore() ? fallito({}) : esito{}; };
+    } else {
+        if (const int e = scrivi_tutto(d.fd, testa.data(), testa.size())) return e;
+        c.dal_basso = true;
+        c.fascia = [&, byte = std::vector<char>(byte_riga)](const fascia_righe& f) mutable {
+            for (int i = f.n - 1; i >= 0; --i) {
+                riga_in_bmp(f.pixel + static_cast<std::size_t>(i) * static_cast<std::size_t>(w), w, byte.data());
+                if (const int e = scrivi_tutto(d.fd, byte.data(), byte_riga)) {
+                    guasto.segna(e);
+                    return fallito({});
+                }
+            }
+            return esito{};
+        };
     }
+    const esito e = s.pixel(c);
+    if (guasto.errore()) return guasto.errore();
+    return e ? 0 : fallimento(d, e, "ERRORE NEL CALCOLO DELL'IMMAGINE");
+}
+
+// The PNG, band by band as the rows come, through libpng.
+int scrivi_png(destinazione& d, sorgente_render& s) {
+    scrittore_png png(s.larghezza(), s.altezza(),
+                      [&](const void* dati, std::size_t n) { return scrivi_tutto(d.fd, static_cast<const char*>(dati), n); });
+    consumatori_righe c;
+    c.fascia = [&](const fascia_righe& f) { return png.righe(f.pixel, f.n) ? esito{} : fallito({}); };
+    const esito e = s.pixel(c);
+    if (e && png.fine()) return 0;
+    if (png.errore()) return png.errore();
+    return fallimento(d, e, "ERRORE DEL CODIFICATORE PNG");
+}
+
+// Another format through Qt's writer, which takes the whole picture.
+int scrivi_con_qt(destinazione& d, sorgente_render& s, const QByteArray& formato) {
+    std::ptrdiff_t passo = 0;
+    const pixel_rgb* base = s.intera(passo);
+    if (!base) {
+        d.motivo = QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(s.larghezza()).arg(s.altezza());
+        return ENOMEM;
+    }
+    const QImage immagine(reinterpret_cast<const uchar*>(base), s.larghezza(), s.altezza(),
+                          static_cast<qsizetype>(passo) * static_cast<qsizetype>(sizeof(pixel_rgb)), QImage::Format_RGB32);
+    QByteArray dati;
     QBuffer buffer(&dati);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter scrittore(&buffer, formato);
-    if (!scrittore.write(immagine))
-        return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), scrittore.errorString().toUpper()));
-    return {};
+    if (!scrittore.write(immagine)) {
+        d.motivo = scrittore.errorString().toUpper();
+        return EIO;
+    }
+    return scrivi_tutto(d.fd, dati.constData(), static_cast<std::size_t>(dati.size()));
+}
+
+int scrivi_conti(destinazione& d, sorgente_render& s) {
+    int guasto = 0;
+    const esito e = s.conti([&](std::string_view t) {
+        guasto = scrivi_tutto(d.fd, t.data(), t.size());
+        return guasto ? fallito({}) : esito{};
+    });
+    if (guasto) return guasto;
+    return e ? 0 : fallimento(d, e, "ERRORE NEL CALCOLO DEI CONTEGGI");
+}
+
+produttore produttore_immagine(const percorso_file& p, sorgente_render& s) {
+    const QByteArray formato = formato_di(p);
+    if (formato == "bmp") return [&s](destinazione& d) { return scrivi_bmp(d, s); };
+    if (formato == "png") return [&s](destinazione& d) { return scrivi_png(d, s); };
+    return [&s, formato](destinazione& d) { return scrivi_con_qt(d, s, formato); };
 }
 
 }  // namespace
 
+bool formato_bmp(const percorso_file& p) { return formato_di(p) == "bmp"; }
+
+bool formato_a_righe(const percorso_file& p) {
+    const QByteArray f = formato_di(p);
+    return f == "bmp" || f == "png";
+}
+
 esito controlla_formato(const percorso_file& p) {
+    if (formato_a_righe(p)) return {};
     const QList<QByteArray> scrivibili = QImageWriter::supportedImageFormats();
     const QByteArray formato = formato_di(p);
     if (!formato.isEmpty() && scrivibili.contains(formato)) return {};
@@ -77,23 +332,37 @@ esito controlla_formato(const percorso_file& p) {
                             elenco.join(' ')));
 }
 
-bool codifica(const opzioni& o, const resa& r, std::vector<uscita_file>& file) {
-    const int threads = threads_da_usare(o.threads);
-    if (!o.salva.vuoto())
-        if (esito e = file_vista(o.salva, r.m->parametri, r.sup->immagine(), file, threads); !e) {
-            errore(e.errore);
-            return false;
-        }
-    if (!o.immagine.vuoto()) {
-        QByteArray dati;
-        if (esito e = byte_immagine(r.sup->immagine(), o.immagine, threads, dati); !e) {
-            errore(e.errore);
-            return false;
-        }
-        file.push_back({o.immagine, std::move(dati)});
+std::unique_ptr<sorgente_render> sorgente_bande(const opzioni& o, const insieme_parametri& p) {
+    // a second picture from the first one's rows, where they fit twice over
+    const int immagini = (o.salva.vuoto() ? 0 : 1) + (o.immagine.vuoto() ? 0 : 1);
+    const double byte = 4.0 * o.larghezza * o.altezza;
+    return std::make_unique<bande>(o, p, immagini > 1 && 2 * byte < memoria_fisica());
+}
+
+std::unique_ptr<sorgente_render> sorgente_intera(const resa& r) { return std::make_unique<intera_fatta>(r); }
+
+void codifica(const opzioni& o, const insieme_parametri& p, sorgente_render& s, std::vector<uscita_file>& file) {
+    if (!o.salva.vuoto()) {
+        file.push_back({o.salva, testo_parametri(p)});
+        file.push_back({percorso_bmp(o.salva), {}, [&s](destinazione& d) { return scrivi_bmp(d, s); }});
     }
-    if (!o.conti.vuoto()) file.push_back({o.conti, testo_conti(*r.m)});
-    return true;
+    if (!o.immagine.vuoto()) file.push_back({o.immagine, {}, produttore_immagine(o.immagine, s)});
+    if (!o.conti.vuoto()) file.push_back({o.conti, {}, [&s](destinazione& d) { return scrivi_conti(d, s); }});
+}
+
+double memoria_intera(const opzioni& o) {
+    const double w = o.larghezza, h = o.altezza;
+    const double picture = 4.0 * w * h;
+    const double colonne = 2.0 * arrotonda(w / 2.0) + 1, righe = 2.0 * arrotonda(h / 2.0) + 1;
+    if (resa_intera(o)) {
+        // the picture and the grid, and the counts' text
+        double byte = picture + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
+        if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
+        return byte;
+    }
+    // Qt's writers take the whole picture, and give back the whole file
+    if (!o.immagine.vuoto() && !formato_a_righe(o.immagine)) return 2 * picture;
+    return 0;
 }
 
 }  // namespace quintavelo

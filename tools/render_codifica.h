@@ -1,22 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The renderer's fourth phase: the bytes of every file asked for.
+// The renderer's fourth phase: every file asked for as the write path takes
+// it. The parameter file is bytes; each picture and the count grid is a
+// function that makes its content straight into the opened file, band by
+// band as the view is rendered, so that a poster passes through a few bands
+// of memory (or, for an area rendered whole, from the picture drawn).
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
+#include "engine/parametri.h"
 #include "files/scrittura.h"
 #include "tools/render_opzioni.h"
 #include "tools/render_passata.h"
+#include "tools/righe_immagine.h"
 
 namespace quintavelo {
 
 // A picture name whose extension no image writer here takes is refused
 // before the render.
 esito controlla_formato(const percorso_file& p);
+// The name asks for a format written here, row by row (BMP, PNG), rather
+// than by Qt's writers, which take the whole picture.
+bool formato_a_righe(const percorso_file& p);
+bool formato_bmp(const percorso_file& p);
+
+// Where the rendered pixels and counts come from.
+class sorgente_render {
+public:
+    virtual ~sorgente_render() = default;
+    virtual int larghezza() const = 0;
+    virtual int altezza() const = 0;
+    // The picture's rows into c, as produci_righe hands them over.
+    virtual esito pixel(const consumatori_righe& c) = 0;
+    // The count text, piece by piece in order.
+    virtual esito conti(const std::function<esito(std::string_view)>& scrivi) = 0;
+    // The whole picture, rows passo pixels apart; null when its memory
+    // could not be had.
+    virtual const pixel_rgb* intera(std::ptrdiff_t& passo) = 0;
+};
+
+// The view p rendered in bands as each file asks for it. When several
+// pictures are asked for and the whole picture fits in memory, the first
+// keeps it for the others; otherwise each renders again.
+std::unique_ptr<sorgente_render> sorgente_bande(const opzioni& o, const insieme_parametri& p);
+// A view rendered whole (resa_intera).
+std::unique_ptr<sorgente_render> sorgente_intera(const resa& r);
 
 // Appends to file, in order, the parameter file and its BMP (--save), the
-// picture (--picture) and the count grid as text (--counts) of the render r.
-// False after a failure (already reported).
-bool codifica(const opzioni& o, const resa& r, std::vector<uscita_file>& file);
+// picture (--picture) and the count grid as text (--counts), made from s
+// while they are written.
+void codifica(const opzioni& o, const insieme_parametri& p, sorgente_render& s, std::vector<uscita_file>& file);
+
+// Bytes the render of o holds at its peak, beyond the bands: what must be
+// whole (a picture for Qt's writers, the plain loop's picture and grid).
+double memoria_intera(const opzioni& o);
 
 }  // namespace quintavelo

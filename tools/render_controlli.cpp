@@ -6,25 +6,34 @@
 #include <unistd.h>
 
 #include "engine/arrotonda.h"
+#include "files/bmp.h"
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
 #include "tools/render_codifica.h"
+#include "tools/render_passata.h"
 #include "tools/render_scrittura.h"
+#include "tools/righe_immagine.h"
 
 namespace quintavelo {
 
 namespace {
 
-// What a render of the size holds in memory at its peak: the picture, the
-// count grid and the files' bytes before they are written.
-double memoria_necessaria(const opzioni& o) {
-    const double colonne = 2.0 * arrotonda(o.larghezza / 2.0) + 1, righe = 2.0 * arrotonda(o.altezza / 2.0) + 1;
-    double byte = 4.0 * o.larghezza * o.altezza + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
-    const double bmp = 54 + double((3 * o.larghezza + 3) / 4 * 4) * o.altezza;
-    if (!o.salva.vuoto()) byte += bmp;
-    if (!o.immagine.vuoto()) byte += bmp;  // a compressed format needs less, a BMP this much
-    if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
-    return byte;
+// A BMP's header gives its size in 32 bits.
+QString troppo_per_bmp(const opzioni& o) {
+    return QString("%1x%2 IN BMP SONO %3 MB, OLTRE I 4 GB CHE IL FORMATO PUÒ CONTENERE (PNG NON HA QUESTO LIMITE)")
+        .arg(o.larghezza)
+        .arg(o.altezza)
+        .arg(std::ceil(double(bmp_byte(o.larghezza, o.altezza)) / 1048576), 0, 'f', 0);
+}
+
+richiesta_righe richiesta_di(const opzioni& o) {
+    richiesta_righe r;
+    r.larghezza = o.larghezza;
+    r.altezza = o.altezza;
+    r.campionamento = o.campionamento;
+    r.threads = o.threads;
+    r.conti = !o.conti.vuoto();
+    return r;
 }
 
 }  // namespace
@@ -51,10 +60,21 @@ bool controlla(const opzioni& o) {
         errore(e.errore);
         return false;
     }
+    if (!bmp_possibile(o.larghezza, o.altezza)) {
+        if (!o.salva.vuoto()) {
+            errore(QString("IMPOSSIBILE SALVARE %1: %2").arg(o.salva.mostrato(), troppo_per_bmp(o)));
+            return false;
+        }
+        if (!o.immagine.vuoto() && formato_bmp(o.immagine)) {
+            errore(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(o.immagine.mostrato(), troppo_per_bmp(o)));
+            return false;
+        }
+    }
 
     // Refused before anything is allocated: with overcommit a size beyond the
-    // machine would start and be killed later.
-    const double serve = memoria_necessaria(o);
+    // machine would start and be killed later. The bands need little; what
+    // must be held whole is what counts.
+    const double serve = memoria_intera(o) + (resa_intera(o) ? 0 : memoria_righe(richiesta_di(o)));
     const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
     if (fisica > 0 && serve > fisica) {
         errore(QString("MEMORIA INSUFFICIENTE: %1x%2 CHIEDE %3 MB, LA MACCHINA NE HA %4 MB")

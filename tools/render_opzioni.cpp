@@ -5,13 +5,15 @@
 #include <charconv>
 #include <cstdio>
 
+#include "tools/righe_immagine.h"
+
 namespace quintavelo {
 
 namespace {
 
 const char* const uso =
     "usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--picture FILE] [--counts FILE]\n"
-    "                         [--threads N]\n"
+    "                         [--supersample K] [--threads N]\n"
     "\n"
     "Renders one view on an off-screen picture, exactly as the window draws it.\n"
     "\n"
@@ -25,6 +27,11 @@ const char* const uso =
     "  --counts FILE  write the count grid as text: \"xmin xmax ymin ymax\", then one\n"
     "                 line per row from ymax down to ymin (0: never computed);\n"
     "                 \"-\" is standard output\n"
+    "  --supersample K\n"
+    "                 each pixel of the picture (--save, --picture) the mean of\n"
+    "                 K x K samples laid evenly inside it, K from 1 to 8 (default\n"
+    "                 1: the window's own picture); --counts keeps one count per\n"
+    "                 sample of the plain grid, as without it\n"
     "  --threads N    worker threads (default: all cores); the output is the same for every N\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
@@ -63,7 +70,7 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
             con_uguale = true;
         }
         const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads" ||
-                          arg == "--picture";
+                          arg == "--picture" || arg == "--supersample";
         if (!nota) {
             errore(QString("OPZIONE SCONOSCIUTA: %1 (--help PER L'USO)").arg(QString::fromLocal8Bit(argv[i])));
             return std::nullopt;
@@ -89,6 +96,11 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
             }
             o.larghezza = w;
             o.altezza = h;
+        } else if (arg == "--supersample") {
+            if (!intero(valore, o.campionamento) || o.campionamento < 1 || o.campionamento > campionamento_massimo) {
+                errore(QString("CAMPIONAMENTO NON VALIDO: %1 (DA 1 A %2)").arg(testo).arg(campionamento_massimo));
+                return std::nullopt;
+            }
         } else if (arg == "--threads") {
             if (!intero(valore, o.threads) || o.threads < 1 || o.threads > 4096) {
                 errore(QString("NUMERO DI THREAD NON VALIDO: %1").arg(testo));

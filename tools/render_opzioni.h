@@ -17,6 +17,7 @@ struct opzioni {
     percorso_file carica, salva, conti;  // the names' bytes as given
     percorso_file immagine;  // --picture
     int threads = 0;  // 0: every core this process may use
+    int campionamento = 1;  // --supersample: K x K samples a pixel
     bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
 };
 

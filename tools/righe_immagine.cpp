@@ -219,6 +219,7 @@ private:
 // in bands from the top (or, for the pixels alone, from the bottom).
 esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, bool immagine, bool conti) {
     const piano_passata piano(r.larghezza, r.altezza);
+    if (!piano.possibile) return fallito("AREA TROPPO PICCOLA PER LE BANDE");
     const int w = r.larghezza;
     const bool dal_basso = c.dal_basso && !conti;
     std::vector<int> tenute;  // rows, in the order handed over

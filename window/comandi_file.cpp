@@ -32,10 +32,7 @@ void comandi_file::salva() {
 
 void comandi_file::carica() {
     const QString percorso = dialogo_(&finestra_, false);
-    if (!percorso.isEmpty()) carica_file(percorso);
-}
-
-void comandi_file::carica_file(const percorso_file& percorso) {
+    if (percorso.isEmpty()) return;
     // Read into a copy: a file that cannot be loaded changes nothing at all.
     insieme_parametri letti = finestra_.mot.parametri;
     if (const esito e = leggi_parametri(percorso, letti); !e) {

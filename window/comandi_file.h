@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-#include "files/scrittura.h"
-
 class QWidget;
 
 namespace quintavelo {
@@ -23,8 +21,6 @@ public:
     void salva();
     // Loads a chosen parameter file, shows it, selects its scheme and renders it.
     void carica();
-    // What carica does once the file is chosen (for a file named at start-up).
-    void carica_file(const percorso_file& percorso);
 
     // The file dialog of the save (salvataggio) and load commands: the full
     // path chosen, or an empty text for a cancel.

@@ -393,10 +393,10 @@ void test_render::valori_fuori_dai_controlli_conservati() {
 
 void test_render::dimensione_oltre_la_memoria_rifiutata() {
     const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
-    // the picture alone at the largest size: 4 bytes a pixel
-    // the picture and the grid at the largest size: 4 and 2 bytes a pixel
-    if (6.0 * 65534 * 65534 <= fisica) QSKIP("this machine holds even the largest picture");
-    const esecuzione e = prova::esegui_render({"--size", "65534x65534", "--counts", in_dir("c.txt")}, 20000);
+    // Qt's writers take the whole picture at 4 bytes a pixel, and give the
+    // whole file back; PNG, BMP and the counts pass through in bands
+    if (8.0 * 65534 * 65534 <= fisica) QSKIP("this machine holds even the largest picture");
+    const esecuzione e = prova::esegui_render({"--size", "65534x65534", "--picture", in_dir("c.jpg")}, 20000);
     QCOMPARE(e.stato, 1);
     const QString err = QString::fromLocal8Bit(e.err);
     QVERIFY2(err.startsWith("MEMORIA INSUFFICIENTE: 65534x65534 CHIEDE "), qPrintable(err));

@@ -245,18 +245,18 @@ void test_render_immagine::avanzamento() {
         QCOMPARE(schermo, QByteArray());
         return;
     }
-    // " 1%  RIGA 1 DI 54  ANCORA 1 S" lines, each after a carriage return,
-    // then one of spaces as long as the longest
+    // " 2%  RIGA 1 DI 48  ANCORA 1 S" lines (a row of the picture each),
+    // each after a carriage return, then one of spaces as long as the longest
     const QByteArrayList righe = schermo.split('\r');
     QVERIFY2(righe.size() >= 3 && righe.first().isEmpty() && righe.last().isEmpty(), schermo.constData());
-    const QRegularExpression voce("^ *(\\d+)%  RIGA (\\d+) DI 54  ANCORA [0-9A-Z ]+$");
+    const QRegularExpression voce("^ *(\\d+)%  RIGA (\\d+) DI 48  ANCORA [0-9A-Z ]+$");
     int ultima = 0;
     for (qsizetype i = 1; i + 2 < righe.size(); ++i) {
         const auto m = voce.match(QString::fromLatin1(righe[i]));
         QVERIFY2(m.hasMatch(), righe[i].constData());
         const int riga = m.captured(2).toInt();
-        QVERIFY(riga > ultima && riga < 54);
-        QCOMPARE(m.captured(1).toInt(), riga * 100 / 54);
+        QVERIFY(riga > ultima && riga < 48);
+        QCOMPARE(m.captured(1).toInt(), riga * 100 / 48);
         ultima = riga;
     }
     const QByteArray cancella = righe[righe.size() - 2];

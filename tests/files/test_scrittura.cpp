@@ -7,9 +7,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <fcntl.h>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "comune/lettore_fifo.h"
@@ -139,6 +144,34 @@ void coppia_e_nodo(scena& s) {
     if (::mknod(s.nodo.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) s.salta = "device nodes cannot be made here";
 }
 
+// Runs f in a child process as another user (uid, gid, no other groups):
+// its exit status, or -1 when the child could not become that user (only
+// root can) or did not end by itself.
+int da_utente(uid_t uid, gid_t gid, const std::function<int()>& f) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(99);
+        ::_exit(f());
+    }
+    int stato = 0;
+    if (pid < 0 || ::waitpid(pid, &stato, 0) != pid) return -1;
+    return WIFEXITED(stato) && WEXITSTATUS(stato) != 99 ? WEXITSTATUS(stato) : -1;
+}
+
+// Runs f in a child process: how it ended (its wait status).
+int in_un_figlio(const std::function<void()>& f) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        f();
+        ::_exit(0);
+    }
+    int stato = 0;
+    if (pid < 0 || ::waitpid(pid, &stato, 0) != pid) return -1;
+    return stato;
+}
+
+constexpr uid_t altro = 12345, terzo = 12346;  // users nobody is
+
 }  // namespace
 
 Q_DECLARE_METATYPE(preparazione)
@@ -169,6 +202,21 @@ private slots:
     void contenuto_prodotto_durante_la_scrittura();
     void caricamento_di_file_speciali_rifiutato_subito_data();
     void caricamento_di_file_speciali_rifiutato_subito();
+    void ordine_delle_chiamate_data();
+    void ordine_delle_chiamate();
+    void ucciso_a_ogni_chiamata_data();
+    void ucciso_a_ogni_chiamata();
+    void segnale_su_un_altro_thread_data();
+    void segnale_su_un_altro_thread();
+    void bit_set_id_di_un_altro_data();
+    void bit_set_id_di_un_altro();
+    void collegamenti_piantati_data();
+    void collegamenti_piantati();
+    void cartella_senza_lettura();
+    void percorso_di_4095_byte_data();
+    void percorso_di_4095_byte();
+    void caratteri_di_controllo_nei_messaggi_data();
+    void caratteri_di_controllo_nei_messaggi();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -618,6 +666,320 @@ void test_scrittura::caricamento_di_file_speciali_rifiutato_subito() {
     QVERIFY(!e);
     QCOMPARE(e.errore, QString("IMPOSSIBILE LEGGERE %1: %2").arg(QFile::decodeName(nome), problema));
     QCOMPARE(p, insieme_nuovo());
+}
+
+
+// The calls of one save, each with the file it is for: every file's data is
+// written, its bits set, synced and closed before the next file is begun (the
+// parameter file whole and closed before the picture is written), and no file
+// takes its place before every file is ready; the folder is synced before the
+// old files go.
+void test_scrittura::ordine_delle_chiamate_data() {
+    QTest::addColumn<bool>("vecchia");  // over an old pair
+    QTest::addColumn<QByteArrayList>("sempre");
+    QTest::addColumn<QByteArrayList>("attese");
+    const QByteArrayList scritto_q{"write vista.qvl", "fchmod vista.qvl", "fdatasync vista.qvl", "close vista.qvl"};
+    const QByteArrayList scritto_b{"write vista.bmp", "fchmod vista.bmp", "fdatasync vista.bmp", "close vista.bmp"};
+    const QByteArrayList anonimi_q = QByteArrayList{"openat(O_TMPFILE) vista.qvl"} + scritto_q;
+    const QByteArrayList anonimi_b = QByteArrayList{"openat(O_TMPFILE) vista.bmp"} + scritto_b;
+    const QByteArrayList sincronia{"fsync <cartella>", "close <cartella>"};
+    const QByteArrayList senza_anonimi{"openat(O_TMPFILE)"}, senza_scambio{"renameat2(RENAME_EXCHANGE)"};
+    QTest::newRow("a new pair") << false << QByteArrayList()
+                                << anonimi_q + anonimi_b + QByteArrayList{"linkat vista.qvl", "linkat vista.bmp"} + sincronia;
+    QTest::newRow("over an old pair")
+        << true << QByteArrayList()
+        << anonimi_q + anonimi_b +
+               QByteArrayList{"linkat vista.qvl", "linkat vista.bmp", "renameat2(RENAME_EXCHANGE) vista.qvl",
+                              "renameat2(RENAME_EXCHANGE) vista.bmp"} +
+               sincronia + QByteArrayList{"unlinkat vista.bmp", "unlinkat vista.qvl"};
+    QTest::newRow("a new pair, hidden temporaries")
+        << false << senza_anonimi
+        << scritto_q + scritto_b + QByteArrayList{"renameat2(RENAME_NOREPLACE) vista.qvl", "renameat2(RENAME_NOREPLACE) vista.bmp"} +
+               sincronia;
+    QTest::newRow("over an old pair, no atomic exchange")
+        << true << senza_scambio
+        << anonimi_q + anonimi_b +
+               QByteArrayList{"linkat vista.qvl", "linkat vista.bmp", "linkat vista.qvl", "renameat vista.qvl",
+                              "linkat vista.bmp", "renameat vista.bmp"} +
+               sincronia + QByteArrayList{"unlinkat vista.bmp", "unlinkat vista.qvl"};
+}
+
+void test_scrittura::ordine_delle_chiamate() {
+    QFETCH(bool, vecchia);
+    QFETCH(QByteArrayList, sempre);
+    QFETCH(QByteArrayList, attese);
+    if (vecchia) {
+        scrivi(in_dir("vista.qvl"), "old parameters");
+        scrivi(in_dir("vista.bmp"), "old picture");
+    }
+    // what a save does to its files; how it looks at them first is its own affair
+    const QByteArrayList contano{"openat(O_TMPFILE)", "write", "fchown", "fchmod", "fdatasync", "close", "linkat",
+                                 "renameat2(RENAME_EXCHANGE)", "renameat2(RENAME_NOREPLACE)", "renameat", "fsync", "unlinkat"};
+    QByteArrayList fatte;
+    imposta_guasti([&](const char* chiamata, const QByteArray& file) {
+        if (sempre.contains(chiamata)) return EINVAL;
+        if (contano.contains(chiamata))
+            fatte += QByteArray(chiamata) + ' ' + (file == cartella() ? QByteArray("<cartella>") : file.mid(file.lastIndexOf('/') + 1));
+        return 0;
+    });
+    const esito e = salva_vista(percorso_file::da_byte(in_dir("vista.qvl")), insieme_nuovo(), immagine(3, 2, 0));
+    imposta_guasti({});
+    QVERIFY2(e && e.avviso.isEmpty(), qPrintable(e.errore + e.avviso));
+    if (sempre.isEmpty() && fatte.value(0) != "openat(O_TMPFILE) vista.qvl") QSKIP("this file system has no unnamed files");
+    QCOMPARE(fatte, attese);
+    QCOMPARE(voci(cartella()), (QList<QByteArray>{"vista.bmp", "vista.qvl"}));
+}
+
+// A child process killed (SIGKILL) at each call of its save in turn: each
+// name holds a whole file, old or new, and the next save leaves no temporary
+// file behind.
+void test_scrittura::ucciso_a_ogni_chiamata_data() {
+    QTest::addColumn<QByteArrayList>("sempre");
+    QTest::newRow("unnamed temporaries and atomic exchange") << QByteArrayList();
+    QTest::newRow("without atomic exchange") << QByteArrayList{"renameat2(RENAME_EXCHANGE)"};
+    QTest::newRow("without unnamed files") << QByteArrayList{"openat(O_TMPFILE)"};
+    QTest::newRow("without either") << QByteArrayList{"openat(O_TMPFILE)", "renameat2(RENAME_EXCHANGE)"};
+}
+
+void test_scrittura::ucciso_a_ogni_chiamata() {
+    QFETCH(QByteArrayList, sempre);
+    const QByteArray qvl = in_dir("vista.qvl"), bmp = in_dir("vista.bmp");
+    const QImage img = immagine(5, 4, qRgb(4, 5, 6));
+    const QByteArray nuovo_qvl = testo_parametri(insieme_nuovo()), nuovo_bmp = bmp_immagine(img);
+    int uccisi = 0;
+    for (int k = 1;; ++k) {
+        scrivi(qvl, vecchio_qvl);
+        scrivi(bmp, vecchio_bmp);
+        const int stato = in_un_figlio([&] {
+            int contate = 0;
+            imposta_guasti([&](const char* chiamata, const QByteArray&) {
+                if (sempre.contains(chiamata)) return EINVAL;
+                if (++contate == k) ::raise(SIGKILL);
+                return 0;
+            });
+            salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img);
+        });
+        const QString riga = QString("k %1").arg(k);
+        const QByteArray q = contenuto(qvl), b = contenuto(bmp);
+        QVERIFY2(q == vecchio_qvl || q == nuovo_qvl, qPrintable(riga + ": " + q));
+        QVERIFY2(b == vecchio_bmp || b == nuovo_bmp, qPrintable(riga));
+        QVERIFY2(salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img), qPrintable(riga));
+        QVERIFY2(voci(cartella()) == (QList<QByteArray>{"vista.bmp", "vista.qvl"}), qPrintable(riga + ": " + voci(cartella()).join(' ')));
+        if (!WIFSIGNALED(stato)) {
+            QCOMPARE(stato, 0);  // the save ran to its end: every call had its turn
+            break;
+        }
+        ++uccisi;
+        QVERIFY(k < 300);
+    }
+    QVERIFY(uccisi >= 20);
+}
+
+// A signal that a thread the save does not own takes (as Qt's own threads
+// do): while the files are written it removes them and ends the process,
+// the old pair standing; while they are placed it waits for the pair to be
+// whole, then ends the process.
+void test_scrittura::segnale_su_un_altro_thread_data() {
+    QTest::addColumn<QByteArray>("quando");
+    QTest::addColumn<bool>("nuova");  // the pair afterwards: new or old
+    QTest::addColumn<QByteArrayList>("sempre");
+    const QByteArrayList nascosti{"openat(O_TMPFILE)"};
+    QTest::newRow("while the picture is written, unnamed files") << QByteArray("fdatasync") << false << QByteArrayList();
+    QTest::newRow("while the picture is written, hidden names") << QByteArray("fdatasync") << false << nascosti;
+    QTest::newRow("while the files are placed") << QByteArray("renameat2(RENAME_EXCHANGE)") << true << QByteArrayList();
+    QTest::newRow("while the files are placed, hidden names") << QByteArray("renameat2(RENAME_EXCHANGE)") << true << nascosti;
+}
+
+void test_scrittura::segnale_su_un_altro_thread() {
+    QFETCH(QByteArray, quando);
+    QFETCH(bool, nuova);
+    QFETCH(QByteArrayList, sempre);
+    const QByteArray qvl = in_dir("vista.qvl"), bmp = in_dir("vista.bmp");
+    scrivi(qvl, vecchio_qvl);
+    scrivi(bmp, vecchio_bmp);
+    const QImage img = immagine(5, 4, qRgb(4, 5, 6));
+    const int stato = in_un_figlio([&] {
+        std::signal(SIGTERM, SIG_DFL);  // not the test library's handler: the signal's own course
+        imposta_guasti([&](const char* chiamata, const QByteArray& file) {
+            if (sempre.contains(chiamata)) return EINVAL;
+            // the picture's call: the parameter file is done by then
+            if (quando == chiamata && file.endsWith("vista.bmp")) std::thread([] { ::raise(SIGTERM); }).join();
+            return 0;
+        });
+        salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img);
+    });
+    QVERIFY(WIFSIGNALED(stato));
+    QCOMPARE(WTERMSIG(stato), SIGTERM);
+    QCOMPARE(contenuto(qvl), nuova ? testo_parametri(insieme_nuovo()) : vecchio_qvl);
+    QCOMPARE(contenuto(bmp), nuova ? bmp_immagine(img) : vecchio_bmp);
+    QCOMPARE(voci(cartella()), (QList<QByteArray>{"vista.bmp", "vista.qvl"}));
+}
+
+// A user who replaces a set-id file gets a file of their own without the
+// set-id bits unless owner and group stay the old ones.
+void test_scrittura::bit_set_id_di_un_altro_data() {
+    QTest::addColumn<uid_t>("proprietario");
+    QTest::addColumn<gid_t>("gruppo");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("atteso");
+    QTest::newRow("another user's file") << altro << gid_t(altro) << 06777 << 0777;
+    QTest::newRow("another user's set-user-id file") << altro << gid_t(altro) << 04777 << 0777;
+    QTest::newRow("the user's own file of another group") << terzo << gid_t(altro) << 02777 << 0777;
+    QTest::newRow("the user's own file") << terzo << gid_t(terzo) << 06755 << 06755;
+}
+
+void test_scrittura::bit_set_id_di_un_altro() {
+    QFETCH(uid_t, proprietario);
+    QFETCH(gid_t, gruppo);
+    QFETCH(int, modo);
+    QFETCH(int, atteso);
+    if (::geteuid() != 0) QSKIP("acting as two other users needs root");
+    QCOMPARE(::chmod(cartella().constData(), 0777), 0);
+    const QByteArray nome = in_dir("condiviso.qvl");
+    scrivi(nome, "old");
+    QCOMPARE(::chown(nome.constData(), proprietario, gruppo), 0);
+    QCOMPARE(::chmod(nome.constData(), mode_t(modo)), 0);
+    const int stato = da_utente(terzo, terzo, [&] { return scrivi_file(percorso_file::da_byte(nome), "new") ? 0 : 1; });
+    if (stato < 0) QSKIP("cannot act as another user here");
+    QCOMPARE(stato, 0);
+    struct stat st;
+    QCOMPARE(::stat(nome.constData(), &st), 0);
+    QCOMPARE(contenuto(nome), "new");
+    QCOMPARE(st.st_uid, terzo);
+    QCOMPARE(st.st_gid, gid_t(terzo));
+    QCOMPARE(int(st.st_mode & 07777), atteso);
+}
+
+// Links planted in a sticky folder that everyone may write (as /tmp): root
+// follows only its own and the folder owner's, and refuses another user's
+// before anything is written.
+void test_scrittura::collegamenti_piantati_data() {
+    QTest::addColumn<uid_t>("di_chi");  // whose link
+    QTest::addColumn<uid_t>("padrone");  // whose folder
+    QTest::addColumn<bool>("esistente");  // the link's target exists
+    QTest::addColumn<bool>("seguito");
+    QTest::newRow("another user's link to root's file") << altro << uid_t(0) << true << false;
+    QTest::newRow("another user's dangling link") << altro << uid_t(0) << false << false;
+    QTest::newRow("root's own link") << uid_t(0) << uid_t(0) << true << true;
+    QTest::newRow("the folder owner's link") << altro << altro << false << true;
+}
+
+void test_scrittura::collegamenti_piantati() {
+    QFETCH(uid_t, di_chi);
+    QFETCH(uid_t, padrone);
+    QFETCH(bool, esistente);
+    QFETCH(bool, seguito);
+    if (::geteuid() != 0) QSKIP("planting another user's link needs root");
+    QCOMPARE(::chmod(cartella().constData(), 0755), 0);
+    const QByteArray aperta = in_dir("aperta"), vittima = in_dir("vittima");
+    QCOMPARE(::mkdir(aperta.constData(), 0700), 0);
+    QCOMPARE(::chown(aperta.constData(), padrone, padrone), 0);
+    QCOMPARE(::chmod(aperta.constData(), 01777), 0);
+    if (esistente) scrivi(vittima, "root's own", 0600);
+    const auto pianta = [&] { return ::symlink(vittima.constData(), (aperta + "/vista.bmp").constData()) == 0 ? 0 : 1; };
+    if (di_chi == 0) {
+        QCOMPARE(pianta(), 0);
+    } else if (const int stato = da_utente(di_chi, di_chi, pianta); stato < 0) {
+        QSKIP("cannot act as another user here");
+    } else {
+        QCOMPARE(stato, 0);
+    }
+    const esito e = salva_vista(percorso_file::da_byte(aperta + "/vista.qvl"), insieme_nuovo(), immagine(2, 2, 0));
+    if (seguito) {
+        QVERIFY2(e, qPrintable(e.errore));
+        QCOMPARE(contenuto(vittima), bmp_immagine(immagine(2, 2, 0)));
+    } else {
+        QVERIFY(!e);
+        QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1/vista.bmp: ACCESSO NEGATO").arg(QFile::decodeName(aperta)));
+        QCOMPARE(contenuto(vittima), esistente ? QByteArray("root's own") : QByteArray("<missing>"));
+        QCOMPARE(voci(aperta), QList<QByteArray>{"vista.bmp"});
+    }
+}
+
+// A folder with write and search permission but no read: the save stands,
+// and says that the folder could not be synced; saving over the pair too.
+void test_scrittura::cartella_senza_lettura() {
+    if (::geteuid() != 0) QSKIP("root reads every folder: the save is made as another user, which needs root");
+    QCOMPARE(::chmod(cartella().constData(), 0755), 0);
+    const QByteArray wx = in_dir("wx");
+    QCOMPARE(::mkdir(wx.constData(), 0333), 0);
+    QCOMPARE(::chmod(wx.constData(), 0333), 0);
+    const QImage img = immagine(3, 3, qRgb(7, 7, 7));
+    for (int volta = 0; volta < 2; ++volta) {
+        const int stato = da_utente(altro, altro, [&] {
+            const esito e = salva_vista(percorso_file::da_byte(wx + "/vista.qvl"), insieme_nuovo(), img);
+            if (!e) return 1;
+            return e.avviso == QString("FILE SCRITTI, MA IMPOSSIBILE SINCRONIZZARE LA CARTELLA %1: ACCESSO NEGATO").arg(QFile::decodeName(wx)) ? 0 : 2;
+        });
+        if (stato < 0) QSKIP("cannot act as another user here");
+        QCOMPARE(stato, 0);
+        QCOMPARE(contenuto(wx + "/vista.qvl"), testo_parametri(insieme_nuovo()));
+        QCOMPARE(contenuto(wx + "/vista.bmp"), bmp_immagine(img));
+        QCOMPARE(voci(wx), (QList<QByteArray>{"vista.bmp", "vista.qvl"}));
+    }
+}
+
+// The longest path the system takes (4095 bytes) saves and loads; one byte
+// more is refused by name.
+void test_scrittura::percorso_di_4095_byte_data() {
+    QTest::addColumn<int>("lunghezza");
+    QTest::addColumn<bool>("salvato");
+    QTest::newRow("4095 bytes") << 4095 << true;
+    QTest::newRow("4096 bytes") << 4096 << false;
+}
+
+void test_scrittura::percorso_di_4095_byte() {
+    QFETCH(int, lunghezza);
+    QFETCH(bool, salvato);
+    QByteArray c = cartella();
+    // folders of up to 200 bytes, then a file name of 100 to 200
+    for (qsizetype resto; (resto = lunghezza - c.size() - 1) > 200;) {
+        c += '/' + QByteArray(std::min<qsizetype>(200, resto - 100 - 1), 'c');
+        QCOMPARE(::mkdir(c.constData(), 0700), 0);
+    }
+    const QByteArray nome = c + '/' + QByteArray(lunghezza - c.size() - 1 - 4, 'v') + ".qvl";
+    QCOMPARE(nome.size(), lunghezza);
+    const QImage img = immagine(2, 3, qRgb(1, 1, 1));
+    const esito e = salva_vista(percorso_file::da_byte(nome), insieme_nuovo(), img);
+    if (salvato) {
+        QVERIFY2(e, qPrintable(e.errore.right(80)));
+        QCOMPARE(contenuto(nome), testo_parametri(insieme_nuovo()));
+        QCOMPARE(contenuto(percorso_bmp(percorso_file::da_byte(nome)).byte()), bmp_immagine(img));
+        insieme_parametri p;
+        QVERIFY(leggi_parametri(percorso_file::da_byte(nome), p));
+        QCOMPARE(p, insieme_nuovo());
+        QCOMPARE(voci(c).size(), 2);
+    } else {
+        QVERIFY(!e);
+        QVERIFY2(e.errore.endsWith(": NOME TROPPO LUNGO"), qPrintable(e.errore));
+        QCOMPARE(voci(c).size(), 0);
+    }
+}
+
+// Names are shown on one line, with control characters, bytes that are not
+// UTF-8 and the marks that turn text around escaped: a refusal cannot print
+// a second line of its own or reach the terminal's escape sequences.
+void test_scrittura::caratteri_di_controllo_nei_messaggi_data() {
+    QTest::addColumn<QByteArray>("nome");
+    QTest::addColumn<QString>("mostrato");
+    QTest::newRow("a newline") << QByteArray("a\nIMPOSSIBILE") << "a\\nIMPOSSIBILE";
+    QTest::newRow("an escape sequence") << QByteArray("\x1b[2J\x1b[31mrosso") << "\\x1b[2J\\x1b[31mrosso";
+    QTest::newRow("a tab and a carriage return") << QByteArray("a\tb\rc") << "a\\tb\\rc";
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("vista\xff\xfe") << "vista\\xff\\xfe";
+    QTest::newRow("a C1 control in UTF-8") << QByteArray("a\xc2\x9b" "31m") << "a\\u009b31m";
+    QTest::newRow("a right-to-left override") << QByteArray("a\xe2\x80\xaegpj.exe") << "a\\u202egpj.exe";
+    QTest::newRow("a line separator") << QByteArray("a\xe2\x80\xa8z") << "a\\u2028z";
+    QTest::newRow("plain UTF-8 stays") << QByteArray("caff\xc3\xa8 \xe6\x9d\xb1.qvl") << QString::fromUtf8("caffè 東.qvl");
+}
+
+void test_scrittura::caratteri_di_controllo_nei_messaggi() {
+    QFETCH(QByteArray, nome);
+    QFETCH(QString, mostrato);
+    QCOMPARE(percorso_file::da_byte(nome).mostrato(), mostrato);
+    // a save into a missing folder of that name
+    const esito e = salva_vista(percorso_file::da_byte(in_dir("") + nome + "/vista.qvl"), insieme_nuovo(), immagine(2, 2, 0));
+    QVERIFY(!e);
+    QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1%2/vista.qvl: CARTELLA INESISTENTE").arg(QFile::decodeName(in_dir("")), mostrato));
 }
 
 QTEST_GUILESS_MAIN(test_scrittura)

@@ -72,17 +72,17 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
         const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads" ||
                           arg == "--picture" || arg == "--supersample";
         if (!nota) {
-            errore(QString("OPZIONE SCONOSCIUTA: %1 (--help PER L'USO)").arg(QString::fromLocal8Bit(argv[i])));
+            errore(QString("OPZIONE SCONOSCIUTA: %1 (--help PER L'USO)").arg(mostrabile(argv[i])));
             return std::nullopt;
         }
         if (!con_uguale) {
             if (i + 1 >= argc) {
-                errore(QString("MANCA IL VALORE DI %1").arg(QString::fromLocal8Bit(arg.data(), arg.size())));
+                errore(QString("MANCA IL VALORE DI %1").arg(mostrabile(QByteArray(arg.data(), static_cast<qsizetype>(arg.size())))));
                 return std::nullopt;
             }
             valore = argv[++i];
         }
-        const QString testo = QString::fromLocal8Bit(valore.data(), static_cast<qsizetype>(valore.size()));
+        const QString testo = mostrabile(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
         if (arg == "--size") {
             const auto x = valore.find_first_of("xX");
             int w = 0, h = 0;
@@ -108,7 +108,7 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
             }
         } else {
             if (valore.empty()) {
-                errore(QString("MANCA IL NOME DEL FILE DI %1").arg(QString::fromLocal8Bit(arg.data(), arg.size())));
+                errore(QString("MANCA IL NOME DEL FILE DI %1").arg(mostrabile(QByteArray(arg.data(), static_cast<qsizetype>(arg.size())))));
                 return std::nullopt;
             }
             const auto percorso = percorso_file::da_byte(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));

@@ -69,6 +69,8 @@ QString comandi_file::dialogo_file(QWidget* genitore, bool salvataggio) {
 
 void comandi_file::messaggio_errore(QWidget* genitore, const QString& testo) {
     QMessageBox m(QMessageBox::Warning, QStringLiteral("QUINTAVELO"), testo, QMessageBox::Ok, genitore);
+    // a file name with markup in it is shown as it is, not as markup
+    m.setTextFormat(Qt::PlainText);
     m.setFont(carattere_stretto(9.75));
     m.exec();
 }

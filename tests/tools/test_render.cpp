@@ -62,6 +62,8 @@ private slots:
     void init();
     void uso_errato_data();
     void uso_errato();
+    void caratteri_di_controllo_nei_messaggi_data();
+    void caratteri_di_controllo_nei_messaggi();
     void file_parametri_illeggibile_data();
     void file_parametri_illeggibile();
     void vista_predefinita_salvata();
@@ -123,6 +125,37 @@ void test_render::uso_errato() {
     QCOMPARE(e.stato, 1);
     QCOMPARE(e.err.count('\n'), 1);
     QVERIFY(e.err.endsWith('\n'));
+    QCOMPARE(file_in_dir(), QStringList{});
+}
+
+// A name or an argument holding control characters is shown escaped: the
+// message stays one line and no escape sequence reaches the terminal.
+void test_render::caratteri_di_controllo_nei_messaggi_data() {
+    QTest::addColumn<QByteArrayList>("argomenti");  // %1: the test's folder
+    QTest::addColumn<QByteArray>("messaggio");
+    QTest::newRow("a save into a missing folder with a newline")
+        << QByteArrayList{"--size", "8x8", "--save", "%1/manca\nFILE SCRITTI/v.qvl"}
+        << QByteArray("IMPOSSIBILE SCRIVERE %1/manca\\nFILE SCRITTI/v.qvl: CARTELLA INESISTENTE\n");
+    QTest::newRow("counts into a missing folder with an escape sequence")
+        << QByteArrayList{"--size", "8x8", "--counts", "%1/\x1b[2J\x1b[31m/c.txt"}
+        << QByteArray("IMPOSSIBILE SCRIVERE %1/\\x1b[2J\\x1b[31m/c.txt: CARTELLA INESISTENTE\n");
+    QTest::newRow("an unknown option with an escape sequence")
+        << QByteArrayList{"--colore\x1b]0;titolo\x07"}
+        << QByteArray("OPZIONE SCONOSCIUTA: --colore\\x1b]0;titolo\\x07 (--help PER L'USO)\n");
+    QTest::newRow("a size with a carriage return")
+        << QByteArrayList{"--size", "8x8\rDIMENSIONE VALIDA"}
+        << QByteArray("DIMENSIONE NON VALIDA: 8x8\\rDIMENSIONE VALIDA (ATTESA LARGHEZZAxALTEZZA)\n");
+}
+
+void test_render::caratteri_di_controllo_nei_messaggi() {
+    QFETCH(QByteArrayList, argomenti);
+    QFETCH(QByteArray, messaggio);
+    const QByteArray cartella = QFile::encodeName(dir_->path());
+    QStringList a;
+    for (const QByteArray& x : argomenti) a << QString::fromUtf8(QByteArray(x).replace("%1", cartella));
+    const esecuzione e = prova::esegui_render(a);
+    QCOMPARE(e.stato, 1);
+    QCOMPARE(e.err, QByteArray(messaggio).replace("%1", cartella));
     QCOMPARE(file_in_dir(), QStringList{});
 }
 

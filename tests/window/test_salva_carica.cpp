@@ -109,6 +109,7 @@ private slots:
     void dialogo_predefinito_data();
     void dialogo_predefinito();
     void messaggio_predefinito();
+    void nome_con_caratteri_di_controllo();
 
 private:
     QTemporaryDir cartella_;
@@ -532,6 +533,24 @@ void test_salva_carica::messaggio_predefinito() {
     QVERIFY2(testo.contains(QStringLiteral("NON_CE.QVL"), Qt::CaseInsensitive), qPrintable(testo));
     QVERIFY(f.c("frame_com")->isVisible());
     QCOMPARE(f.p(), parametri_predefiniti());
+}
+
+// A name with a newline, an escape sequence and markup: the window's own
+// message shows it escaped, on one line, as plain text.
+void test_salva_carica::nome_con_caratteri_di_controllo() {
+    finestra_prova f;
+    const QString nome = in(QString::fromUtf8("manca\n<b>FILE SCRITTI</b>\x1b[31m/a.qvl"));
+    f.w->file.imposta_dialogo([&](QWidget*, bool) { return nome; });
+    QString testo;
+    Qt::TextFormat formato = Qt::AutoText;
+    con_dialogo<QMessageBox>([&] { QTest::mouseClick(f.c("salva"), Qt::LeftButton); },
+                             [&](QMessageBox* m) {
+                                 testo = m->text();
+                                 formato = m->textFormat();
+                                 m->accept();
+                             });
+    QCOMPARE(testo, QString("IMPOSSIBILE SCRIVERE %1/manca\\n<b>FILE SCRITTI</b>\\x1b[31m/a.qvl: CARTELLA INESISTENTE").arg(cartella_.path()));
+    QCOMPARE(formato, Qt::PlainText);
 }
 
 QTEST_MAIN(test_salva_carica)

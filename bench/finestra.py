@@ -57,6 +57,10 @@ def finestra_4k(b):
             print("  %-9s renderer's pass %.4f s; the window's pass on Qt's offscreen platform %.4f s (%.2fx),"
                   " against the renderer's pass in the same process %.4f s (%.2fx)" % (
                       r["view"], r["renderer"], f, f / r["renderer"], p, f / p))
+    if "escape" in fuori:
+        f, p = fuori["escape"]
+        print("  escape    (every point escapes at its first step) the window's pass offscreen %.4f s, the"
+              " renderer's %.4f s: what a pass costs beside the counting" % (f, p))
     print("  offscreen: the window's own sweep, yields and repaints, with no X server behind them")
 
     def passo(vista, w_, h_, quale):

@@ -16,8 +16,9 @@
 //       swept), for bench/passate.py
 //   quintavelo_bench --finestra WxH [--ripeti N]   the window's render pass on
 //       the platform in use (offscreen unless QT_QPA_PLATFORM says otherwise)
-//       and the renderer's pass at that size, classic and deep views, one line
-//       per view: "finestra VIEW W H WINDOW_S RENDERER_S"
+//       and the renderer's pass at that size, classic and deep views and one
+//       where every point escapes at once (the cost beside the counting), one
+//       line per view: "finestra VIEW W H WINDOW_S RENDERER_S"
 //   quintavelo_bench --iterazioni WxH   per view, "iterazioni VIEW N": the
 //       iterations the plain loop does for all the samples of a sweep
 //   quintavelo_bench --solo-unita   the vector unit in use, alone
@@ -324,7 +325,9 @@ bool passate_finestra(int argc, char** argv, int w, int h, int ripeti) {
                      f.area.altezza_pixel(), w, h);
         return false;
     }
-    for (const vista_prova& vp : {viste[0], vista_profonda}) {
+    // Every point escapes at its first step: the pass's cost beside the counting.
+    const vista_prova fuga = {"escape", 20, 0, 1};
+    for (const vista_prova& vp : {viste[0], vista_profonda, fuga}) {
         f.mot.parametri.centrox = vp.centrox;
         f.mot.parametri.centroy = vp.centroy;
         f.mot.parametri.ingr = vp.ingr;

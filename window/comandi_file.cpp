@@ -9,10 +9,8 @@
 
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
+#include "files/superficie_immagine.h"
 #include "window/controlli.h"
-#include "window/pannello_comandi.h"
-#include "window/pannello_coordinate.h"
-#include "window/qvl_base.h"
 
 namespace quintavelo {
 
@@ -20,12 +18,12 @@ void comandi_file::salva() {
     const QString percorso = dialogo_(&finestra_, true);
     if (percorso.isEmpty()) return;
     // A failed save writes nothing and leaves the panel as it was.
-    const esito e = salva_vista(percorso, finestra_.mot.parametri, finestra_.area.immagine());
+    const esito e = salva_vista(percorso, parametri_, immagine_.immagine());
     if (!e) {
         messaggio_(&finestra_, e.errore);
         return;
     }
-    finestra_.frame_com->hide();
+    nascondi_();
     // saved, but something is left over that the user should know of
     if (!e.avviso.isEmpty()) messaggio_(&finestra_, e.avviso);
 }
@@ -34,16 +32,14 @@ void comandi_file::carica() {
     const QString percorso = dialogo_(&finestra_, false);
     if (percorso.isEmpty()) return;
     // Read into a copy: a file that cannot be loaded changes nothing at all.
-    insieme_parametri letti = finestra_.mot.parametri;
+    insieme_parametri letti = parametri_;
     if (const esito e = leggi_parametri(percorso, letti); !e) {
         messaggio_(&finestra_, e.errore);
         return;
     }
-    finestra_.frame_com->hide();
-    finestra_.mot.parametri = letti;
-    finestra_.mostra_parametri();
-    finestra_.frame_com->Frame_coord->scegli(letti.modo);
-    finestra_.mot.disegno();
+    nascondi_();
+    parametri_ = letti;
+    mostra_e_disegna_();
 }
 
 QString comandi_file::cartella_iniziale() {

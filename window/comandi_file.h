@@ -6,20 +6,29 @@
 #include <QString>
 #include <functional>
 
+#include "engine/parametri.h"
+
 class QWidget;
 
 namespace quintavelo {
 
-class qvl_base;
+class superficie_immagine;
 
 class comandi_file {
 public:
-    explicit comandi_file(qvl_base& finestra) : finestra_(finestra) {}
+    // What the commands act on: the window (the dialog's and the messages'
+    // parent), its parameter set and its picture. nascondi hides the command
+    // panel once a command has succeeded; mostra_e_disegna shows a loaded set
+    // in the controls and renders it.
+    comandi_file(QWidget& finestra, insieme_parametri& parametri, const superficie_immagine& immagine,
+                 std::function<void()> nascondi, std::function<void()> mostra_e_disegna)
+        : finestra_(finestra), parametri_(parametri), immagine_(immagine), nascondi_(std::move(nascondi)),
+          mostra_e_disegna_(std::move(mostra_e_disegna)) {}
 
     // Saves the parameter set and the picture beside it under a chosen name;
     // a failure, or a warning of a save that succeeded, goes to the message.
     void salva();
-    // Loads a chosen parameter file, shows it, selects its scheme and renders it.
+    // Loads a chosen parameter file, then shows and renders it.
     void carica();
 
     // The file dialog of the save (salvataggio) and load commands: the full
@@ -41,7 +50,10 @@ public:
     static constexpr const char* chiave_cartella = "cartella_iniziale";
 
 private:
-    qvl_base& finestra_;
+    QWidget& finestra_;
+    insieme_parametri& parametri_;
+    const superficie_immagine& immagine_;
+    std::function<void()> nascondi_, mostra_e_disegna_;
     funzione_dialogo dialogo_ = &comandi_file::dialogo_file;
     funzione_messaggio messaggio_ = &comandi_file::messaggio_errore;
 };

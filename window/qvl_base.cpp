@@ -32,7 +32,12 @@ qvl_base::qvl_base(QWidget* genitore)
                             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       area(*this, larghezza_cliente, altezza_cliente),
       mot(area),
-      file(*this) {
+      file(*this, mot.parametri, area, [this] { frame_com->hide(); },
+           [this] {
+               mostra_parametri();
+               frame_com->Frame_coord->scegli(mot.parametri.modo);
+               mot.disegno();
+           }) {
     mot.usa_calcolatore(calcolatore_veloce());
     setObjectName(QStringLiteral("qvl_base"));
     setWindowTitle(QStringLiteral("QUINTAVELO"));

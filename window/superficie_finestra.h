@@ -17,7 +17,6 @@
 #include <QWidget>
 #include <vector>
 
-#include "engine/veloce/veloce.h"
 #include "files/superficie_immagine.h"
 
 namespace quintavelo {

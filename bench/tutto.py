@@ -19,7 +19,10 @@ Every section of the benchmark in this order (--solo picks some); each is also a
   scala            thread scaling 1, 2, 4, 8, all, of the whole process and of the pass, without and with a
                    second render running beside;
   conti            quintavelo_bench itself: the counts alone and the whole pass in one process, each fast
-                   count checked against the plain one.
+                   count checked against the plain one;
+  avvio            start-up and exit of quintavelo-render --size 2x2 --save against a bare C++ program;
+  campionamento    --supersample 4 against --supersample 1 at 1600 x 1200;
+  poster           a 65534 x 65534 poster of the classic view as PNG: peak memory, time, and its phases.
 
 Each figure is printed beside its target, met or not, and a summary of the targets ends the run. Run through
 scripts/bench.sh, which builds first.
@@ -30,11 +33,12 @@ import conti
 import dimensioni
 import finestra
 import passate
+import poster
 import processo
 import scala
 
 # in the order they run; a module's SEZIONI may hold several sections
-MODULI = [processo, dimensioni, passate, finestra, scala, conti]
+MODULI = [processo, dimensioni, passate, finestra, scala, conti, poster]
 
 if __name__ == "__main__":
     comune.principale(*MODULI)

@@ -4,6 +4,7 @@
 // A run goes through its phases in turn, each in a file of its own: the
 // options, the checks, the render, the files' bytes and their writing.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,10 +46,19 @@ int main(int argc, char** argv) {
     std::vector<uscita_file> file;
     codifica(*o, p, *sorgente, file);
     int stato = 0;
+    const auto inizio = std::chrono::steady_clock::now();
     if (!file.empty())
         stato = scrivi_uscite(file);
     else if (!resa_intera(*o))
         sorgente->pixel({});  // no file: the render alone, as it is timed
+    if (std::getenv("QUINTAVELO_TEMPI")) {
+        // for the benchmark: where the time went; what the write path spent
+        // outside the contents' functions is its syncs, renames and removals
+        const double tutto = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        const tempi_codifica t = tempi_spesi();
+        std::fprintf(stderr, "times: compute %.3f s, encode %.3f s, write %.3f s, sync %.3f s, all %.3f s\n",
+                     t.calcolo, t.codifica, t.scrittura, file.empty() ? 0.0 : tutto - t.produzione, tutto);
+    }
 
 #if !defined(__SANITIZE_ADDRESS__) && !QUINTAVELO_ASAN_CLANG
     // Everything is written and closed: the process ends here, and the

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,6 +26,42 @@
 namespace quintavelo {
 
 namespace {
+
+using orologio = std::chrono::steady_clock;
+
+// What tempi_spesi reports; the encoder's and the writers' from several threads.
+struct {
+    double calcolo = 0, produzione = 0;  // on the calling thread
+    std::atomic<long long> codifica{0}, scrittura{0};  // nanoseconds
+} tempi;
+
+long long ns_da(orologio::time_point inizio) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - inizio).count();
+}
+
+int scrivi_misurato(int fd, const char* dati, std::size_t n) {
+    const auto inizio = orologio::now();
+    const int e = scrivi_tutto(fd, dati, n);
+    tempi.scrittura += ns_da(inizio);
+    return e;
+}
+
+int scrivi_a_misurato(int fd, const char* dati, std::size_t n, long long posizione) {
+    const auto inizio = orologio::now();
+    const int e = scrivi_a(fd, dati, n, posizione);
+    tempi.scrittura += ns_da(inizio);
+    return e;
+}
+
+// A producer, timed.
+produttore misurato(produttore p) {
+    return [p = std::move(p)](destinazione& d) {
+        const auto inizio = orologio::now();
+        const int e = p(d);
+        tempi.produzione += std::chrono::duration<double>(orologio::now() - inizio).count();
+        return e;
+    };
+}
 
 // The format a picture name asks for: its extension in lower case, after the
 // file name's last dot (none when the name's only dot is its first byte).
@@ -159,6 +196,7 @@ private:
     esito rendi(const richiesta_righe& r, consumatori_righe c) {
         avanzamento_.ricomincia();
         c.avanzamento = [&](long long fatte, long long totali) { avanzamento_.mostra(fatte, totali); };
+        c.secondi_calcolo = &tempi.calcolo;
         esito e;
         try {
             e = produci_righe(r, c);
@@ -230,24 +268,29 @@ int scrivi_bmp(destinazione& d, sorgente_render& s) {
     primo_errore guasto;
     consumatori_righe c;
     if (d.a_offset) {
-        if (const int e = scrivi_a(d.fd, testa.data(), testa.size(), 0)) return e;
+        if (const int e = scrivi_a_misurato(d.fd, testa.data(), testa.size(), 0)) return e;
         c.riga = [&](int riga, const pixel_rgb* p) {
             if (guasto.errore()) return;
             thread_local std::vector<char> byte;
             byte.resize(byte_riga);
+            const auto inizio = orologio::now();
             riga_in_bmp(p, w, byte.data());
-            if (const int e = scrivi_a(d.fd, byte.data(), byte_riga, static_cast<long long>(posizione_riga_bmp(riga, w, h))))
+            tempi.codifica += ns_da(inizio);
+            if (const int e = scrivi_a_misurato(d.fd, byte.data(), byte_riga,
+                                                static_cast<long long>(posizione_riga_bmp(riga, w, h))))
                 guasto.segna(e);
         };
         // stops the render at the next band after a failed row
         c.fascia = [&](const fascia_righe&) { return guasto.errore() ? fallito({}) : esito{}; };
     } else {
-        if (const int e = scrivi_tutto(d.fd, testa.data(), testa.size())) return e;
+        if (const int e = scrivi_misurato(d.fd, testa.data(), testa.size())) return e;
         c.dal_basso = true;
         c.fascia = [&, byte = std::vector<char>(byte_riga)](const fascia_righe& f) mutable {
             for (int i = f.n - 1; i >= 0; --i) {
+                const auto inizio = orologio::now();
                 riga_in_bmp(f.pixel + static_cast<std::size_t>(i) * static_cast<std::size_t>(w), w, byte.data());
-                if (const int e = scrivi_tutto(d.fd, byte.data(), byte_riga)) {
+                tempi.codifica += ns_da(inizio);
+                if (const int e = scrivi_misurato(d.fd, byte.data(), byte_riga)) {
                     guasto.segna(e);
                     return fallito({});
                 }
@@ -262,12 +305,26 @@ int scrivi_bmp(destinazione& d, sorgente_render& s) {
 
 // The PNG, band by band as the rows come, through libpng.
 int scrivi_png(destinazione& d, sorgente_render& s) {
-    scrittore_png png(s.larghezza(), s.altezza(),
-                      [&](const void* dati, std::size_t n) { return scrivi_tutto(d.fd, static_cast<const char*>(dati), n); });
+    long long scritto = 0;  // the writes' time inside the encoder's
+    scrittore_png png(s.larghezza(), s.altezza(), [&](const void* dati, std::size_t n) {
+        const auto inizio = orologio::now();
+        const int e = scrivi_misurato(d.fd, static_cast<const char*>(dati), n);
+        scritto += ns_da(inizio);
+        return e;
+    });
+    const auto codifica = [&](auto&& passo) {
+        const auto inizio = orologio::now();
+        const long long prima = scritto;
+        const bool ok = passo();
+        tempi.codifica += ns_da(inizio) - (scritto - prima);
+        return ok;
+    };
     consumatori_righe c;
-    c.fascia = [&](const fascia_righe& f) { return png.righe(f.pixel, f.n) ? esito{} : fallito({}); };
+    c.fascia = [&](const fascia_righe& f) {
+        return codifica([&] { return png.righe(f.pixel, f.n); }) ? esito{} : fallito({});
+    };
     const esito e = s.pixel(c);
-    if (e && png.fine()) return 0;
+    if (e && codifica([&] { return png.fine(); })) return 0;
     if (png.errore()) return png.errore();
     return fallimento(d, e, "ERRORE DEL CODIFICATORE PNG");
 }
@@ -290,13 +347,13 @@ int scrivi_con_qt(destinazione& d, sorgente_render& s, const QByteArray& formato
         d.motivo = scrittore.errorString().toUpper();
         return EIO;
     }
-    return scrivi_tutto(d.fd, dati.constData(), static_cast<std::size_t>(dati.size()));
+    return scrivi_misurato(d.fd, dati.constData(), static_cast<std::size_t>(dati.size()));
 }
 
 int scrivi_conti(destinazione& d, sorgente_render& s) {
     int guasto = 0;
     const esito e = s.conti([&](std::string_view t) {
-        guasto = scrivi_tutto(d.fd, t.data(), t.size());
+        guasto = scrivi_misurato(d.fd, t.data(), t.size());
         return guasto ? fallito({}) : esito{};
     });
     if (guasto) return guasto;
@@ -305,9 +362,9 @@ int scrivi_conti(destinazione& d, sorgente_render& s) {
 
 produttore produttore_immagine(const percorso_file& p, sorgente_render& s) {
     const QByteArray formato = formato_di(p);
-    if (formato == "bmp") return [&s](destinazione& d) { return scrivi_bmp(d, s); };
-    if (formato == "png") return [&s](destinazione& d) { return scrivi_png(d, s); };
-    return [&s, formato](destinazione& d) { return scrivi_con_qt(d, s, formato); };
+    if (formato == "bmp") return misurato([&s](destinazione& d) { return scrivi_bmp(d, s); });
+    if (formato == "png") return misurato([&s](destinazione& d) { return scrivi_png(d, s); });
+    return misurato([&s, formato](destinazione& d) { return scrivi_con_qt(d, s, formato); });
 }
 
 }  // namespace
@@ -344,10 +401,14 @@ std::unique_ptr<sorgente_render> sorgente_intera(const resa& r) { return std::ma
 void codifica(const opzioni& o, const insieme_parametri& p, sorgente_render& s, std::vector<uscita_file>& file) {
     if (!o.salva.vuoto()) {
         file.push_back({o.salva, testo_parametri(p)});
-        file.push_back({percorso_bmp(o.salva), {}, [&s](destinazione& d) { return scrivi_bmp(d, s); }});
+        file.push_back({percorso_bmp(o.salva), {}, misurato([&s](destinazione& d) { return scrivi_bmp(d, s); })});
     }
     if (!o.immagine.vuoto()) file.push_back({o.immagine, {}, produttore_immagine(o.immagine, s)});
-    if (!o.conti.vuoto()) file.push_back({o.conti, {}, [&s](destinazione& d) { return scrivi_conti(d, s); }});
+    if (!o.conti.vuoto()) file.push_back({o.conti, {}, misurato([&s](destinazione& d) { return scrivi_conti(d, s); })});
+}
+
+tempi_codifica tempi_spesi() {
+    return {tempi.calcolo, double(tempi.codifica.load()) * 1e-9, double(tempi.scrittura.load()) * 1e-9, tempi.produzione};
 }
 
 double memoria_intera(const opzioni& o) {

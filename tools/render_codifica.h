@@ -55,6 +55,15 @@ std::unique_ptr<sorgente_render> sorgente_intera(const resa& r);
 // while they are written.
 void codifica(const opzioni& o, const insieme_parametri& p, sorgente_render& s, std::vector<uscita_file>& file);
 
+// Where the making of the files went, for the benchmark: seconds computing
+// the bands (on every core), encoding them (PNG, BMP rows; summed over the
+// threads), in the files' writes (likewise), and inside the functions that
+// make the files' contents in all.
+struct tempi_codifica {
+    double calcolo = 0, codifica = 0, scrittura = 0, produzione = 0;
+};
+tempi_codifica tempi_spesi();
+
 // Bytes the render of o holds at its peak, beyond the bands: what must be
 // whole (a picture for Qt's writers, the plain loop's picture and grid).
 double memoria_intera(const opzioni& o);

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -179,7 +180,13 @@ private:
 
 // Runs fai(b) for every band on the calling thread and dai(b) for each in
 // order on another, two bands in flight; the first failure of dai stops it.
-esito in_bande(int bande, const std::function<void(int)>& fai, const std::function<esito(int)>& dai) {
+esito in_bande(int bande, const std::function<void(int)>& fai_banda, const std::function<esito(int)>& dai,
+               double* secondi) {
+    const auto fai = [&](int b) {
+        const auto inizio = std::chrono::steady_clock::now();
+        fai_banda(b);
+        if (secondi) *secondi += std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    };
     if (bande <= 0) return {};
     if (!dai) {
         for (int b = 0; b < bande; ++b) fai(b);
@@ -353,7 +360,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
             f.conti = m.conti;
             return c.fascia(f);
         };
-    return in_bande(bande, fai, dai);
+    return in_bande(bande, fai, dai, c.secondi_calcolo);
 }
 
 // The mean of K x K colour channels, rounded to the nearest integer, halves
@@ -468,7 +475,7 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
             f.pixel = mem[b % 2].pixel.data();
             return c.fascia(f);
         };
-    return in_bande(bande, fai, dai);
+    return in_bande(bande, fai, dai, c.secondi_calcolo);
 }
 
 }  // namespace

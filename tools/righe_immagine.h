@@ -59,6 +59,9 @@ struct consumatori_righe {
     // The pixel bands bottom first (for a BMP written in file order); not
     // with the counts.
     bool dal_basso = false;
+    // Where set, the seconds the bands took to compute (on every core, the
+    // consumers' waits left out) are added here.
+    double* secondi_calcolo = nullptr;
 };
 
 // Whether an area's rows can be made this way: at least 10 pixels each way,

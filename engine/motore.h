@@ -43,20 +43,13 @@ public:
     // the first never-computed cell.
     void agg_cols();
 
-    // The render pass finished on every core, for a surface that offers a
-    // tela (its yields run nothing). With nothing running between the rows,
-    // a sweep's last picture is, pixel by pixel, the colour of the last sample
-    // landing there, and its grid, cell by cell, the count of the last sample
-    // rounding there: the finish computes just the rows some pixel or cell
-    // keeps, in any order on the row computer's threads, and no progress pixel.
-    // True when the finish gives exactly disegno's picture: the surface offers
-    // a tela, the area is at least 10 pixels each way and every progress pixel
-    // lands outside or in a device row that a later row paints. Sets the scale.
+    // The render pass finished on every core (see engine/README.md): true
+    // when, on this surface (it offers a tela) and this area, the finish
+    // gives exactly disegno's picture. Sets the scale.
     bool finitura_possibile();
-    // The finish, leaving the picture, grid, parameter set, render state,
-    // generator and beep as disegno does (disegno itself runs where
-    // finitura_possibile is false). avanzamento(fatte, totali) runs now and
-    // then on the calling thread with the rows done so far; it must not throw.
+    // Leaves the picture, grid, parameter set, render state, generator and
+    // beep as disegno does (and runs disegno where the finish may not run).
+    // avanzamento(fatte, totali) runs now and then on the calling thread.
     void finitura(const std::function<void(int fatte, int totali)>& avanzamento = {});
 
     // Geometry and user coordinates from the surface's size.

@@ -98,14 +98,15 @@ struct riga_avanti {
 // the computer's own, threads_ - 1 of them. What they share, and what
 // publishes it:
 //
-//   m_ (a mutex)          coda_, threads_dormienti_, fine_; cv_lavoro_ and cv_riga_ wait on it.
-//                         The sweep only ever try_locks it within a stream.
-//   prossimo_pezzo        a claim counter (relaxed): it hands out pieces, it publishes nothing.
-//   conti, pezzo_contato  a piece's counts, then its flag (release); read after the flag (acquire).
-//   pezzi_contati         acq_rel: the last piece's finisher sees every piece before it makes the extras.
-//   preparata, finita     the extras, then finita (seq_cst); read after finita (acquire).
-//   riga_attesa_          seq_cst, the sweep's half of the handshake with finita (see prendi).
-//   annullato, durata_pezzo_   hints only (relaxed): no count depends on them.
+//   m_ (a mutex)                  coda_, threads_dormienti_, fine_; cv_lavoro_ and cv_riga_ wait on it.
+//                                 Within a stream the sweep only try_locks it.
+//   flusso, a row's const fields  made before the row is queued under m_, never changed.
+//   prossimo_pezzo                a claim counter (relaxed): it hands out pieces, it publishes nothing.
+//   conti, pezzo_contato          a piece's counts, then its flag (release); read after the flag (acquire).
+//   pezzi_contati                 acq_rel: the last piece's finisher sees every piece before it makes the extras.
+//   preparata, finita             the extras, then finita (seq_cst); read after finita (acquire).
+//   riga_attesa_                  seq_cst, the sweep's half of the handshake with finita (see prendi).
+//   annullato, durata_pezzo_      hints only (relaxed): no count depends on them.
 //
 // Everything else belongs to the sweep's thread alone.
 class veloce final : public calcolatore_righe {

@@ -1,20 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <cstdio>
 
+#include "app/avvio.h"
+#include "app/linea_comando.h"
 #include "app/traduzioni.h"
 #include "window/qvl_base.h"
 
+using namespace quintavelo;
+
 int main(int argc, char* argv[]) {
+    imposta_identita();
+    linea_comando linea = leggi_linea_comando(argc, argv);
+    if (linea.cosa != linea_comando::azione::finestra) {
+        // help, version or a usage error: no display and no window, the
+        // words read again with an application object, which they need
+        QCoreApplication app(argc, argv);
+        linea = leggi_linea_comando(argc, argv);
+        const bool aiuto = linea.cosa == linea_comando::azione::testo;
+        std::fputs(linea.testo.toLocal8Bit().constData(), aiuto ? stdout : stderr);
+        return aiuto ? 0 : 1;
+    }
     QApplication app(argc, argv);
-    // The file dialog's initial folder is the one setting, kept under this name.
-    QApplication::setOrganizationName(QStringLiteral("quintavelo"));
-    QApplication::setApplicationName(QStringLiteral("quintavelo"));
-    // so that a desktop matches the window to the installed entry and its icon
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quintavelo.quintavelo"));
     // without them Qt's dialogs simply speak English
-    quintavelo::carica_traduzioni_qt(app);
-    quintavelo::qvl_base finestra;
+    carica_traduzioni_qt(app);
+    qvl_base finestra;
     finestra.show();
+    apri_all_avvio(finestra, linea.file);
     // Closing the window during a pass stops the pass; the pump then ends.
     return app.exec();
 }

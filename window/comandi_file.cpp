@@ -30,7 +30,10 @@ void comandi_file::salva() {
 
 void comandi_file::carica() {
     const QString percorso = dialogo_(&finestra_, false);
-    if (percorso.isEmpty()) return;
+    if (!percorso.isEmpty()) carica_file(percorso);
+}
+
+void comandi_file::carica_file(const percorso_file& percorso) {
     // Read into a copy: a file that cannot be loaded changes nothing at all.
     insieme_parametri letti = parametri_;
     if (const esito e = leggi_parametri(percorso, letti); !e) {

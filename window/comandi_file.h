@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/parametri.h"
+#include "files/scrittura.h"
 
 class QWidget;
 
@@ -30,6 +31,8 @@ public:
     void salva();
     // Loads a chosen parameter file, then shows and renders it.
     void carica();
+    // What carica does once the file is chosen (for a file named at start-up).
+    void carica_file(const percorso_file& percorso);
 
     // The file dialog of the save (salvataggio) and load commands: the full
     // path chosen, or an empty text for a cancel.

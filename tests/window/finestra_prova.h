@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "files/numeri.h"
 #include "files/superficie_immagine.h"
 #include "window/qvl_base.h"
+#include "window/tassello_colore.h"
 
 namespace quintavelo::prova {
 
@@ -83,6 +86,31 @@ inline bool tutta_nera(const QImage& im) {
             if (im.pixel(x, y) != qRgb(0, 0, 0)) return false;
     return true;
 }
+
+// Everything a failed command must leave as it was: parameters, controls,
+// panels, picture and beeps.
+struct stato_finestra {
+    insieme_parametri p;
+    QStringList testi;
+    QList<int> posizioni;
+    QStringList colori;
+    QList<bool> visibili;
+    QList<bool> opzioni;
+    bool colore = false;
+    QImage immagine;
+    int bip = 0;
+
+    explicit stato_finestra(const finestra_prova& f) : p(f.p()), immagine(f.immagine()), bip(f.bip()) {
+        for (QLineEdit* e : f.w->findChildren<QLineEdit*>()) testi << e->objectName() + '=' + e->text();
+        for (QSlider* s : f.w->findChildren<QSlider*>()) posizioni << s->value();
+        for (tassello_colore* c : f.w->findChildren<tassello_colore*>()) colori << c->colore().name();
+        for (const char* n : {"frame_com", "Frame_coord", "Frame_zebra", "Frame_multi"})
+            visibili << f.c(n)->isVisible();
+        for (QRadioButton* o : f.w->findChildren<QRadioButton*>()) opzioni << o->isChecked();
+        colore = f.c("colore")->isEnabled();
+    }
+    bool operator==(const stato_finestra&) const = default;
+};
 
 // What a field shows for a value, and the value it then stores back.
 inline QString testo(double v) { return QString::fromStdString(num_testo(v)); }

@@ -62,30 +62,6 @@ void scrivi(const QString& percorso, const QByteArray& dati) {
     f.write(dati);
 }
 
-// Everything a failed command must leave as it was.
-struct istantanea {
-    insieme_parametri p;
-    QStringList testi;
-    QList<int> posizioni;
-    QStringList colori;
-    QList<bool> visibili;
-    QList<bool> opzioni;
-    bool colore = false;
-    QImage immagine;
-    int bip = 0;
-
-    explicit istantanea(const finestra_prova& f) : p(f.p()), immagine(f.immagine()), bip(f.bip()) {
-        for (QLineEdit* e : f.w->findChildren<QLineEdit*>()) testi << e->objectName() + '=' + e->text();
-        for (QSlider* s : f.w->findChildren<QSlider*>()) posizioni << s->value();
-        for (tassello_colore* c : f.w->findChildren<tassello_colore*>()) colori << c->colore().name();
-        for (const char* n : {"frame_com", "Frame_coord", "Frame_zebra", "Frame_multi"})
-            visibili << f.c(n)->isVisible();
-        for (QRadioButton* o : f.w->findChildren<QRadioButton*>()) opzioni << o->isChecked();
-        colore = f.c("colore")->isEnabled();
-    }
-    bool operator==(const istantanea&) const = default;
-};
-
 }  // namespace
 
 class test_salva_carica : public QObject {
@@ -142,7 +118,7 @@ void test_salva_carica::salva() {
         QTest::mouseClick(f.c("disegna"), Qt::LeftButton);
         QTest::mouseClick(f.w.get(), Qt::LeftButton);
     }
-    const istantanea prima(f);
+    const stato_finestra prima(f);
     f.salva(in(nome));
     QCOMPARE(f.varianti, QList<bool>{true});
     QVERIFY(f.messaggi.isEmpty());
@@ -399,12 +375,12 @@ void test_salva_carica::annulla() {
     finestra_file f;
     QTest::mouseClick(f.c("disegna"), Qt::LeftButton);
     QTest::mouseClick(f.w.get(), Qt::LeftButton);
-    const istantanea prima(f);
+    const stato_finestra prima(f);
     QTest::mouseClick(f.c("salva"), Qt::LeftButton);
     QTest::mouseClick(f.c("carica"), Qt::LeftButton);
     QCOMPARE(f.varianti, (QList<bool>{true, false}));
     QVERIFY(f.messaggi.isEmpty());
-    QVERIFY(istantanea(f) == prima);
+    QVERIFY(stato_finestra(f) == prima);
     QVERIFY(f.c("frame_com")->isVisible());
     QVERIFY(QDir(cartella_.path()).entryList(QDir::Files).isEmpty());
 }
@@ -450,7 +426,7 @@ void test_salva_carica::fallimenti() {
     f.c<QSlider>("reg_rd")->setValue(99);
     QTest::mouseClick(f.c("disegna"), Qt::LeftButton);
     QTest::mouseClick(f.w.get(), Qt::LeftButton);
-    const istantanea prima(f);
+    const stato_finestra prima(f);
 
     if (salvataggio)
         f.salva(percorso);
@@ -462,7 +438,7 @@ void test_salva_carica::fallimenti() {
     QVERIFY2(m.startsWith(QLatin1String(salvataggio ? "IMPOSSIBILE S" : "IMPOSSIBILE LEGGERE")), qPrintable(m));
     QVERIFY2(m.contains(QDir::toNativeSeparators(percorso)), qPrintable(m));
     // nothing changed: parameters, controls, panels, picture, files
-    QVERIFY(istantanea(f) == prima);
+    QVERIFY(stato_finestra(f) == prima);
     QVERIFY(f.c("frame_com")->isVisible());
     QVERIFY(f.c("Frame_zebra")->isVisible());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), file_prima);

@@ -27,8 +27,8 @@ constexpr int sorgenti[7][3] = {
     {0, 1, 2}, {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0},
 };
 
-colore multicolore(std::int16_t n, const campi_colore& p, bool seno) {
-    if (n > passi_massimi) return {};
+colore multicolore(std::int16_t n, const campi_colore& p, bool seno, int passi) {
+    if (n > passi) return {};
     const double l = std::log(static_cast<double>(n));
     const double vel[3] = {p.vel1, p.vel2, p.vel3};
     double s[3];
@@ -55,23 +55,29 @@ campi_colore campi_colore_di(const insieme_parametri& p) {
     return {p.modo, p.rp, p.vp, p.bp, p.rd, p.vd, p.bd, p.ri, p.vi, p.bi, p.vel1, p.vel2, p.vel3, p.lum, p.sat, p.perm};
 }
 
-colore colore_pixel(std::int16_t n, const campi_colore& p) {
+colore colore_pixel(std::int16_t n, const campi_colore& p, int passi) {
     switch (p.modo) {
     case 1:
         // A negative channel (only a file can bring one) is taken as 0.
-        if (n > passi_massimi) return forma_colore(p.ri, p.vi, p.bi);
+        if (n > passi) return forma_colore(p.ri, p.vi, p.bi);
         if ((n & 1) == 0) return forma_colore(p.rp, p.vp, p.bp);
         return forma_colore(p.rd, p.vd, p.bd);
     case 2:
-        if (n > passi_massimi) return {};
+        if (n > passi) return {};
         return tavolozza[n % 16];
     case 3:
-        if (n > passi_massimi) return {};
+        if (n > passi) return {};
         return tavolozza[15 - n % 16];
-    case 4: return multicolore(n, p, true);
-    case 5: return multicolore(n, p, false);
+    case 4: return multicolore(n, p, true, passi);
+    case 5: return multicolore(n, p, false, passi);
     default: return {};
     }
+}
+
+std::vector<colore> colori_conti(const campi_colore& c, int passi) {
+    std::vector<colore> t(voci_conti_di(passi));
+    for (std::size_t n = 0; n < t.size(); ++n) t[n] = colore_pixel(static_cast<std::int16_t>(n), c, passi);
+    return t;
 }
 
 }  // namespace quintavelo

@@ -3,6 +3,7 @@
 // Colour values and the five colouring schemes.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/iterazione.h"
 #include "engine/parametri.h"
@@ -35,11 +36,13 @@ struct campi_colore {
 };
 campi_colore campi_colore_di(const insieme_parametri& p);
 
-// Colour of count n (1..conto_dentro, above passi_massimi is inside) under the
-// current scheme.
-// A pure function of n and the colour fields.
-colore colore_pixel(std::int16_t n, const campi_colore& c);
+// Colour of count n (1..passi + 1, above passi is inside) under the current
+// scheme, for a step limit passi. A pure function of n, the colour fields and
+// the limit.
+colore colore_pixel(std::int16_t n, const campi_colore& c, int passi = passi_massimi);
 inline colore colore_pixel(std::int16_t n, const insieme_parametri& p) { return colore_pixel(n, campi_colore_di(p)); }
+// The colour of every count 0..passi + 1, indexed by count.
+std::vector<colore> colori_conti(const campi_colore& c, int passi);
 
 // Entry k (0..15) of the 16-colour palette.
 colore colore_tavolozza(int k);

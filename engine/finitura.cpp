@@ -89,11 +89,12 @@ void motore::finitura(const std::function<void(int, int)>& avanzamento) {
     // colours are those of the fields now.
     applica_minimo();
     const vista_righe vista{parametri.centrox, parametri.centroy, parametri.ingr, parametri.zreal,
-                            parametri.zimm,    xmin,              xmax};
+                            parametri.zimm,    xmin,              xmax,           passi};
     const colonne& col = colonne_riga();
     const int campioni = static_cast<int>(col.x.size());
     mappa.copri(xmin, xmax, ymin - sotto_arresto, ymax);  // as the sweep covers it
-    p.tela->inizia_righe(tavola_colori().colori.data(), p.ogni_pixel);
+    const std::vector<colore>& colori = tavola_colori().colori;
+    p.tela->inizia_righe(colori.data(), colori.size(), p.ogni_pixel);
 
     const std::thread::id chiamante = std::this_thread::get_id();
     std::atomic<int> fatte{0};

@@ -15,8 +15,18 @@ inline constexpr std::int16_t conto_dentro = passi_massimi + 1;
 // Entries of a table indexed by count: 0 (a cell never computed) to conto_dentro.
 inline constexpr std::size_t voci_conti = conto_dentro + 1;
 
-// Escape-time count of c = (cx, cy) from z0 = (zreal, zimm): 1..passi_massimi,
-// or conto_dentro; zr, zi are left at the last iterate.
-std::int16_t conta_fuga(double cx, double cy, double zreal, double zimm, double& zr, double& zi);
+// The window always iterates passi_massimi steps; the renderer may take any
+// limit from 1 to limite_passi, whose inside count (one more) is the largest
+// a 16-bit grid cell holds. With a limit N a count is 1..N, or N + 1 inside.
+inline constexpr int limite_passi = 32766;
+constexpr std::int16_t conto_dentro_di(int passi) { return static_cast<std::int16_t>(passi + 1); }
+// Entries of a table indexed by count under the limit passi.
+constexpr std::size_t voci_conti_di(int passi) { return static_cast<std::size_t>(passi) + 2; }
+
+// Escape-time count of c = (cx, cy) from z0 = (zreal, zimm) in at most passi
+// steps (1..limite_passi): 1..passi, or passi + 1; zr, zi are left at the
+// last iterate.
+std::int16_t conta_fuga(double cx, double cy, double zreal, double zimm, double& zr, double& zi,
+                        int passi = passi_massimi);
 
 }  // namespace quintavelo

@@ -25,7 +25,7 @@ void motore::imposta_scala() {
 
 void motore::applica_minimo() { parametri.ingr = ingr_minimo(parametri.ingr); }
 
-void motore::itera() { n_iter = conta_fuga(cx, cy, parametri.zreal, parametri.zimm, zr, zi); }
+void motore::itera() { n_iter = conta_fuga(cx, cy, parametri.zreal, parametri.zimm, zr, zi, passi); }
 
 const motore::colonne& motore::colonne_riga() {
     if (colonne_ && colonne_->xmin == xmin && colonne_->xmax == xmax) return *colonne_;
@@ -43,10 +43,11 @@ const motore::colonne& motore::colonne_riga() {
 
 const motore::tavola& motore::tavola_colori() {
     const campi_colore ora = campi_colore_di(parametri);
-    if (!tavola_ || !(ora == tavola_->chiave)) {
+    if (!tavola_ || !(ora == tavola_->chiave) || passi != tavola_->passi) {
         auto t = std::make_shared<tavola>();
         t->chiave = ora;
-        for (std::int16_t n = 1; n <= conto_dentro; ++n) t->colori[static_cast<std::size_t>(n)] = colore_pixel(n, ora);
+        t->passi = passi;
+        t->colori = colori_conti(ora, passi);
         tavola_ = std::move(t);
     }
     return *tavola_;
@@ -125,8 +126,8 @@ void motore::disegno() {
         // every sample of the row as well.
         applica_minimo();
         cy = punto_piano(parametri.centroy, yy, xmax, parametri.ingr);
-        const vista_righe vista{parametri.centrox, parametri.centroy, parametri.ingr,
-                                parametri.zreal,   parametri.zimm,    xmin, xmax};
+        const vista_righe vista{parametri.centrox, parametri.centroy, parametri.ingr, parametri.zreal,
+                                parametri.zimm,    xmin,              xmax,           passi};
         // The samples from xmin while xx <= xmax, as the sweep forms them.
         const colonne& col = colonne_riga();
         const int n = static_cast<int>(col.x.size());

@@ -31,6 +31,9 @@ public:
     double cx = 0, cy = 0;  // point of the current sample
     double zr = 0, zi = 0;  // last iterate
     std::int16_t n_iter = 0;
+    // Most steps per point, 1..limite_passi: the window keeps passi_massimi;
+    // the renderer may ask for more (counts up to passi + 1, inside).
+    int passi = passi_massimi;
 
     griglia mappa;
 
@@ -75,16 +78,18 @@ private:
         double dopo = 0;  // xx after the row's last sample
     };
     const colonne& colonne_riga();
-    // Colours of counts 1..conto_dentro for one value of the colour fields; a new
-    // table when one of them has changed since the last row.
+    // Colours of counts 0..passi + 1 for one value of the colour fields and
+    // the step limit; a new table when one of them has changed since the last row.
     struct tavola {
         campi_colore chiave;
-        std::array<colore, voci_conti> colori{};
+        int passi = passi_massimi;
+        std::vector<colore> colori;
     };
     const tavola& tavola_colori();
     colore colore_tavola(std::int16_t n) const {
-        return n >= 1 && n <= conto_dentro ? tavola_->colori[static_cast<std::size_t>(n)]
-                                           : colore_pixel(n, tavola_->chiave);
+        return n >= 0 && static_cast<std::size_t>(n) < tavola_->colori.size()
+                   ? tavola_->colori[static_cast<std::size_t>(n)]
+                   : colore_pixel(n, tavola_->chiave, tavola_->passi);
     }
     // Rows prepared by the row computer's workers: cells, colours and the
     // surface's pixels, from copies of the columns, the table and the surface.

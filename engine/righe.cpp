@@ -14,7 +14,7 @@ public:
         double zr, zi;
         int i = 0;
         ogni_posizione(v.xmin, v.xmax, [&](double xx) {
-            if (i < n) conti[i++] = conta_fuga(punto_piano(v.centrox, xx, v.xmax, v.ingr), cy, v.zreal, v.zimm, zr, zi);
+            if (i < n) conti[i++] = conta_fuga(punto_piano(v.centrox, xx, v.xmax, v.ingr), cy, v.zreal, v.zimm, zr, zi, v.passi);
         });
     }
 };

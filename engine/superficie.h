@@ -37,8 +37,9 @@ public:
     virtual int colonna_pixel(float x) const = 0;
     virtual int riga_pixel(float y) const = 0;
     // Before the rows, on the pass's thread: colori[n] is the colour of count
-    // n (voci_conti of them); ogni_pixel, the rows will paint every pixel.
-    virtual void inizia_righe(const colore* colori, bool ogni_pixel) = 0;
+    // n (voci of them, one for every count the rows hold); ogni_pixel, the
+    // rows will paint every pixel.
+    virtual void inizia_righe(const colore* colori, std::size_t voci, bool ogni_pixel) = 0;
     // Device row riga takes, for each sample i in turn, the colour of conti[i]
     // at device column colonne[i] (-1: none), as punto would put them. On any
     // thread; each row by one thread only, and nothing else drawn meanwhile.

@@ -22,7 +22,8 @@ geometria geometria_area(int larghezza, int altezza) {
 
 bool stessa_vista(const vista_righe& a, const vista_righe& b) {
     return stessi_bit(a.centrox, b.centrox) && stessi_bit(a.centroy, b.centroy) && stessi_bit(a.ingr, b.ingr) &&
-           stessi_bit(a.zreal, b.zreal) && stessi_bit(a.zimm, b.zimm) && a.xmin == b.xmin && a.xmax == b.xmax;
+           stessi_bit(a.zreal, b.zreal) && stessi_bit(a.zimm, b.zimm) && a.xmin == b.xmin && a.xmax == b.xmax &&
+           a.passi == b.passi;
 }
 
 int campioni_riga(std::int16_t xmin, std::int16_t xmax) { return numero_posizioni(xmin, xmax); }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/iterazione.h"
+
 namespace quintavelo {
 
 // The geometry of a drawing area: half sizes W / 2 and H / 2 rounded to the
@@ -20,6 +22,7 @@ geometria geometria_area(int larghezza, int altezza);
 struct vista_righe {
     double centrox = 0, centroy = 0, ingr = 0, zreal = 0, zimm = 0;
     std::int16_t xmin = 0, xmax = 0;
+    int passi = passi_massimi;  // most steps per point (see iterazione.h)
 };
 
 // Same inputs, bit for bit (so that a row computed earlier may be reused).

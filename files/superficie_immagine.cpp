@@ -76,13 +76,13 @@ void superficie_immagine::ridimensiona(int larghezza, int altezza) {
     immagine_ = std::move(nuova);
 }
 
-void superficie_immagine::inizia_righe(const colore* colori, bool ogni_pixel) {
+void superficie_immagine::inizia_righe(const colore* colori, std::size_t voci, bool ogni_pixel) {
     if (ogni_pixel)
         da_annerire_ = false;
     else
         annerisci();
-    tavola_righe_.resize(voci_conti);
-    for (std::size_t n = 0; n < voci_conti; ++n) tavola_righe_[n] = qRgb(colori[n].r, colori[n].g, colori[n].b);
+    tavola_righe_.resize(voci);
+    for (std::size_t n = 0; n < voci; ++n) tavola_righe_[n] = qRgb(colori[n].r, colori[n].g, colori[n].b);
     righe_ = immagine_.bits();  // detaches here, once, not in the threads
     passo_righe_ = immagine_.bytesPerLine();
 }

@@ -69,7 +69,7 @@ public:
     // Itself, for such a surface under whole-number coordinates.
     tela_diretta* tela() override { return solo_immagine() && coordinate_intere() ? this : nullptr; }
     // With ogni_pixel, a black not yet put in is left out.
-    void inizia_righe(const colore* colori, bool ogni_pixel) final;
+    void inizia_righe(const colore* colori, std::size_t voci, bool ogni_pixel) final;
     void dipingi_riga(int riga, const int* colonne, const std::int16_t* conti, int n) final {
         QRgb* const p = reinterpret_cast<QRgb*>(righe_ + riga * passo_righe_);
         for (int i = 0; i < n; ++i)

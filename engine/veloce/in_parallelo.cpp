@@ -28,7 +28,8 @@ void conta_righe_in_parallelo(const std::vector<double>& cx, const vista_righe& 
     std::atomic<std::size_t> prossima{0};
     const auto lavora = [&](std::vector<std::int16_t>& c) {
         for (std::size_t k; (k = prossima.fetch_add(1, std::memory_order_relaxed)) < yy.size();) {
-            conta_campioni(cx.data(), n, punto_piano(v.centroy, yy[k], v.xmax, v.ingr), v.zreal, v.zimm, c.data());
+            conta_campioni(cx.data(), n, punto_piano(v.centroy, yy[k], v.xmax, v.ingr), v.zreal, v.zimm, c.data(),
+                           v.passi);
             fatta(k, c.data());
         }
     };

@@ -270,7 +270,7 @@ private:
             if (r.pezzo_contato[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
                 std::copy(r.conti.begin() + a, r.conti.begin() + b, conti + a);
             } else {
-                conta_campioni(r.f->cx.data() + a, b - a, r.cy, r.f->v.zreal, r.f->v.zimm, conti + a);
+                conta_campioni(r.f->cx.data() + a, b - a, r.cy, r.f->v.zreal, r.f->v.zimm, conti + a, r.f->v.passi);
             }
         }
     }
@@ -282,7 +282,7 @@ private:
         const int n = static_cast<int>(f.cx.size());
         const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
         const auto t0 = orologio::now();
-        conta_campioni(f.cx.data() + a, b - a, r.cy, f.v.zreal, f.v.zimm, r.conti.data() + a);
+        conta_campioni(f.cx.data() + a, b - a, r.cy, f.v.zreal, f.v.zimm, r.conti.data() + a, f.v.passi);
         const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
         const std::int64_t media = durata_pezzo_.load(std::memory_order_relaxed);
         durata_pezzo_.store(media + (d - media) / peso_media, std::memory_order_relaxed);  // a rough guide is enough
@@ -334,7 +334,7 @@ private:
     // A row computed on the caller from its stream's sample points.
     static void conta_qui(const flusso& f, double yy, std::int16_t* conti, int n) {
         conta_campioni(f.cx.data(), std::min(n, static_cast<int>(f.cx.size())),
-                       punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), f.v.zreal, f.v.zimm, conti);
+                       punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), f.v.zreal, f.v.zimm, conti, f.v.passi);
     }
 
     const int threads_;   // in all, the sweep's included

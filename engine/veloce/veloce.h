@@ -31,10 +31,20 @@ int threads_da_usare(int threads);
 std::vector<double> punti_riga(const vista_righe& v);
 
 // Counts of the samples cx[0..n) of the row with imaginary part cy, from
-// z0 = (zreal, zimm), on the calling thread with the vector unit in use.
-// Returns the lane-iterations executed (idle lanes included), for the
-// benchmark.
-std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti);
+// z0 = (zreal, zimm), in at most passi steps, on the calling thread with the
+// vector unit in use. Returns the lane-iterations executed (idle lanes
+// included), for the benchmark.
+std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
+                             int passi = passi_massimi);
+
+// The samples conta_campioni has counted in this process so far, and of
+// those the ones that ran every step without escaping and without closing
+// an exact cycle: inside as far as the limit can tell (the renderer's hint
+// that a larger limit would show more). Take the difference over a render.
+struct campioni_contati {
+    std::uint64_t tutti = 0, al_limite = 0;
+};
+campioni_contati campioni_contati_finora();
 
 // The kernel's variants, one per vector instruction set: those this program
 // carries and this machine runs, best first; the one in use; and, for tests

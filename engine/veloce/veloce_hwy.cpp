@@ -5,6 +5,7 @@
 // with a separate multiply and add (the build never fuses them).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #undef HWY_TARGET_INCLUDE
@@ -13,6 +14,18 @@
 #include "hwy/highway.h"
 
 #include "engine/veloce/veloce.h"
+
+// (this file is compiled once per instruction set: what all share, once)
+#ifndef QUINTAVELO_CONTEGGIO_NUCLEO
+#define QUINTAVELO_CONTEGGIO_NUCLEO
+namespace quintavelo {
+// What one call of the kernel did: the lane-steps executed, and the samples
+// that ran every step without escaping or closing a cycle.
+struct conteggio_nucleo {
+    std::uint64_t eseguite = 0, al_limite = 0;
+};
+}  // namespace quintavelo
+#endif
 
 HWY_BEFORE_NAMESPACE();
 namespace quintavelo {
@@ -26,9 +39,11 @@ constexpr int vettori = 3;
 constexpr int passi = 8;
 constexpr int massimo_lanes = 64;  // room for any vector width
 
-// One block of vettori * Lanes(d) samples. conti gets each count as a double.
+// One block of vettori * Lanes(d) samples, at most limite steps each. conti
+// gets each count as a double, negative for a lane that ran every step
+// without escaping or closing a cycle (inside as far as the limit tells).
 template <class D>
-std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double zi0, double* conti_out) {
+std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double zi0, int limite, double* conti_out) {
     using V = hn::Vec<D>;
     using M = hn::Mask<D>;
     const hn::RebindToUnsigned<D> du;
@@ -48,7 +63,7 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
         zi2[j] = hn::Mul(zi[j], zi[j]);
         sr[j] = zr[j];
         si[j] = zi[j];
-        conti[j] = hn::Set(d, static_cast<double>(conto_dentro));
+        conti[j] = hn::Set(d, -static_cast<double>(conto_dentro_di(limite)));
         fatto[j] = hn::FirstN(d, 0);
     }
 
@@ -64,7 +79,7 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
     };
 
     std::uint64_t eseguite = 0;
-    for (int n = 0; n < passi_massimi; n += passi) {
+    for (int n = 0; n < limite; n += passi) {
         V zr_s[vettori], zi_s[vettori], zr2_s[vettori], zi2_s[vettori];
         M fuori[vettori];
         for (int j = 0; j < vettori; ++j) {
@@ -90,7 +105,8 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
                 zr2[j] = zr2_s[j];
                 zi2[j] = zi2_s[j];
             }
-            for (int s = 0; s < passi; ++s) {
+            // (none beyond the limit: a lane escaping there stays inside)
+            for (int s = 0; s < passi && n + s < limite; ++s) {
                 const V conto = hn::Set(d, static_cast<double>(n + s + 1));
                 for (int j = 0; j < vettori; ++j) {
                     const M esce = passo(j);
@@ -102,14 +118,16 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
         }
 
         // An iterate equal bit for bit to the saved one closes a cycle whose
-        // points have all passed the test: the orbit never escapes (conto_dentro).
+        // points have all passed the test: the orbit never escapes (inside).
         // The saved iterate moves on at every power of two (Brent).
         const int fatti = n + passi;
         bool tutti = true;
         for (int j = 0; j < vettori; ++j) {
             const auto uguale = hn::And(hn::Eq(hn::BitCast(du, zr[j]), hn::BitCast(du, sr[j])),
                                         hn::Eq(hn::BitCast(du, zi[j]), hn::BitCast(du, si[j])));
-            fatto[j] = hn::Or(fatto[j], hn::RebindMask(d, uguale));
+            const M ciclo = hn::AndNot(fatto[j], hn::RebindMask(d, uguale));
+            conti[j] = hn::IfThenElse(ciclo, hn::Abs(conti[j]), conti[j]);
+            fatto[j] = hn::Or(fatto[j], ciclo);
             tutti = tutti && hn::AllTrue(d, fatto[j]);
         }
         if (tutti) break;
@@ -124,13 +142,13 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
     return eseguite;
 }
 
-std::uint64_t conta_campioni_hwy(const double* cx, int n, double cy, double zreal, double zimm,
-                                 std::int16_t* conti) {
+conteggio_nucleo conta_campioni_hwy(const double* cx, int n, double cy, double zreal, double zimm,
+                                    std::int16_t* conti, int limite) {
     const hn::ScalableTag<double> d;
     const int largo = static_cast<int>(vettori * hn::Lanes(d));
     HWY_ALIGN double uscita[massimo_lanes];
     HWY_ALIGN double resto[massimo_lanes];
-    std::uint64_t eseguite = 0;
+    conteggio_nucleo c;
     for (int i = 0; i < n; i += largo) {
         const int m = std::min(largo, n - i);
         const double* ingresso = cx + i;
@@ -139,10 +157,13 @@ std::uint64_t conta_campioni_hwy(const double* cx, int n, double cy, double zrea
             for (int k = 0; k < largo; ++k) resto[k] = cx[i + std::min(k, m - 1)];
             ingresso = resto;
         }
-        eseguite += blocco(d, ingresso, cy, zreal, zimm, uscita);
-        for (int k = 0; k < m; ++k) conti[i + k] = static_cast<std::int16_t>(uscita[k]);
+        c.eseguite += blocco(d, ingresso, cy, zreal, zimm, limite, uscita);
+        for (int k = 0; k < m; ++k) {
+            c.al_limite += uscita[k] < 0;
+            conti[i + k] = static_cast<std::int16_t>(std::fabs(uscita[k]));
+        }
     }
-    return eseguite;
+    return c;
 }
 
 std::int64_t variante_hwy() { return HWY_TARGET; }
@@ -162,7 +183,7 @@ namespace quintavelo {
 
 namespace {
 
-using nucleo = std::uint64_t (*)(const double*, int, double, double, double, std::int16_t*);
+using nucleo = conteggio_nucleo (*)(const double*, int, double, double, double, std::int16_t*, int);
 
 // The variants are chosen here, not through Highway's run-time library, whose
 // load alone costs every process some milliseconds (it times its clock).
@@ -230,10 +251,21 @@ const variante_nucleo& in_uso() {
     return f ? *f : *meglio;
 }
 
+// Every sample counted, and those at the limit, in this process.
+std::atomic<std::uint64_t> contati{0}, contati_al_limite{0};
+
 }  // namespace
 
-std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti) {
-    return in_uso().conta(cx, n, cy, zreal, zimm, conti);
+std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
+                             int passi) {
+    const conteggio_nucleo c = in_uso().conta(cx, n, cy, zreal, zimm, conti, passi);
+    contati.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
+    if (c.al_limite != 0) contati_al_limite.fetch_add(c.al_limite, std::memory_order_relaxed);
+    return c.eseguite;
+}
+
+campioni_contati campioni_contati_finora() {
+    return {contati.load(std::memory_order_relaxed), contati_al_limite.load(std::memory_order_relaxed)};
 }
 
 std::vector<std::int64_t> varianti_vettoriali() {

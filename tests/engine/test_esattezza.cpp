@@ -263,6 +263,10 @@ private slots:
     void viste_data();
     void viste();
     void punti_singolari();
+    void limiti_data();
+    void limiti();
+    void fuga_al_limite_data();
+    void fuga_al_limite();
     void viste_alternate();
     void passate_data();
     void passate();
@@ -323,6 +327,110 @@ void test_esattezza::viste() {
             const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
             QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
                                                                     ": ") + d));
+        }
+    }
+}
+
+void test_esattezza::limiti_data() {
+    QTest::addColumn<double>("centrox");
+    QTest::addColumn<double>("centroy");
+    QTest::addColumn<double>("ingr");
+    QTest::addColumn<int>("larghezza");
+    QTest::addColumn<int>("altezza");
+    QTest::addColumn<int>("passi");
+    struct vista {
+        const char* nome;
+        double centrox, centroy, ingr;
+        int larghezza, altezza;
+    };
+    const vista viste[] = {
+        {"boundary zoom 1e4", -0.743643887037151, 0.131825904205330, 1e4, 61, 45},
+        {"boundary zoom 1e10", -0.743643887037151, 0.131825904205330, 1e10, 41, 31},
+        {"mostly inside", -0.1, 0.0, 8.0, 41, 31},
+        {"cusp at 0.25, slow orbits", 0.25, 0.0, 50.0, 43, 29},
+    };
+    // the least limit, one that is no multiple of a vector step, the window's,
+    // a deep one, the largest
+    for (const int passi : {1, 13, 1024, 5000, limite_passi})
+        for (const vista& v : viste) {
+            const std::string nome = std::string(v.nome) + ", at most " + std::to_string(passi) + " steps";
+            QTest::newRow(nome.c_str()) << v.centrox << v.centroy << v.ingr << v.larghezza << v.altezza << passi;
+        }
+}
+
+// Every limit gives the plain loop's counts for that limit, on every kernel
+// variant and thread count.
+void test_esattezza::limiti() {
+    QFETCH(double, centrox);
+    QFETCH(double, centroy);
+    QFETCH(double, ingr);
+    QFETCH(int, larghezza);
+    QFETCH(int, altezza);
+    QFETCH(int, passi);
+    const geometria g = geometria_area(larghezza, altezza);
+    const vista_righe v{centrox, centroy, ingr, 0, 0, g.xmin, g.xmax, passi};
+    const std::vector<std::int16_t> attesi = conta_area(*calcolatore_semplice(), v, g);
+    QVERIFY(*std::max_element(attesi.begin(), attesi.end()) <= passi + 1);
+    for (const std::int64_t variante : varianti_vettoriali()) {
+        const variante_forzata forzata(variante);
+        for (const int t : numeri_threads) {
+            const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
+            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
+                                                                    ": ") + d));
+        }
+    }
+}
+
+void test_esattezza::fuga_al_limite_data() {
+    QTest::addColumn<int>("passi");
+    for (const int n : {1, 2, 7, 8, 9, 1023, 1024, 1025, 20000, limite_passi - 1, limite_passi})
+        QTest::newRow(std::to_string(n).c_str()) << n;
+}
+
+// On the real axis beyond 1/4 the orbit of 0 grows with c at every step, so
+// the step at which it escapes falls as c grows: bisection finds a c whose
+// orbit escapes at exactly step k. Points that escape at the limit N and one
+// step after it: N is escaped, N + 1 is inside under N, escaped under N + 1.
+void test_esattezza::fuga_al_limite() {
+    QFETCH(int, passi);
+    // the step of escape, counted here without any limit (0 for none in 40000)
+    const auto fuga = [](double c) {
+        double z = 0;
+        for (int n = 1; n <= 40000; ++n) {
+            z = z * z + c;
+            if (z * z > 4) return n;
+        }
+        return 0;
+    };
+    const auto che_fugge_a = [&](int k) {
+        double basso = 0.25, alto = 3;  // fuga(basso) is later than k (never), fuga(alto) no later
+        for (int i = 0; i < 200; ++i) {
+            const double c = basso + (alto - basso) / 2;
+            const int f = fuga(c);
+            if (f == k) return c;
+            (f == 0 || f > k ? basso : alto) = c;
+        }
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+    const double al_limite = che_fugge_a(passi), dopo = che_fugge_a(passi + 1);
+    QVERIFY(!std::isnan(al_limite) && !std::isnan(dopo));
+    double zr, zi;
+    QCOMPARE(int(conta_fuga(al_limite, 0, 0, 0, zr, zi, passi)), passi);
+    QCOMPARE(int(conta_fuga(dopo, 0, 0, 0, zr, zi, passi)), passi + 1);
+    if (passi < limite_passi) QCOMPARE(int(conta_fuga(dopo, 0, 0, 0, zr, zi, passi + 1)), passi + 1);
+    // both among other samples, in blocks of every length up to two vectors' worth
+    for (const std::int64_t variante : varianti_vettoriali()) {
+        const variante_forzata forzata(variante);
+        for (const int limite : {passi, std::min(passi + 1, limite_passi)}) {
+            for (std::size_t n = 1; n <= 20; ++n) {
+                std::vector<double> cx(n);
+                for (std::size_t i = 0; i < n; ++i) cx[i] = (i * 5 + n) % 3 == 0 ? -0.1 : (i + n) % 2 ? al_limite : dopo;
+                std::vector<std::int16_t> attesi(n), avuti(n);
+                for (std::size_t i = 0; i < n; ++i) attesi[i] = conta_fuga(cx[i], 0, 0, 0, zr, zi, limite);
+                conta_campioni(cx.data(), static_cast<int>(n), 0, 0, 0, avuti.data(), limite);
+                const QString d = differenza(attesi, avuti);
+                QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + ": " + d));
+            }
         }
     }
 }

@@ -42,6 +42,8 @@ private slots:
     void colori_data();
     void colori();
     void zebra_fuori_intervallo();
+    void colori_con_limite_data();
+    void colori_con_limite();
     void campioni_e_righe();
     void pressione_prima_passata_data();
     void pressione_prima_passata();
@@ -264,6 +266,47 @@ void test_motore::zebra_fuori_intervallo() {
     QCOMPARE(colore_pixel(4, p).impacchettato(), 10u + 256u * 20 + 65536u * 30);
     QCOMPARE(forma_colore(0.5, 1.5, 2.5), (colore{0, 2, 2}));
     QCOMPARE(forma_colore(254.5, 255.4, 1e9), (colore{254, 255, 255}));
+}
+
+void test_motore::colori_con_limite_data() {
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("passi");
+    QTest::addColumn<colore>("atteso");
+    const colore pari{10, 20, 30}, dispari{40, 50, 60}, dentro{70, 80, 90}, nero{0, 0, 0};
+    QTest::newRow("zebra, limit 1: 1 escaped, odd") << 1 << 1 << 1 << dispari;
+    QTest::newRow("zebra, limit 1: 2 inside") << 1 << 2 << 1 << dentro;
+    QTest::newRow("zebra, limit 5000: 1025 escaped, odd") << 1 << 1025 << 5000 << dispari;
+    QTest::newRow("zebra, limit 5000: 5000 escaped, even") << 1 << 5000 << 5000 << pari;
+    QTest::newRow("zebra, limit 5000: 5001 inside") << 1 << 5001 << 5000 << dentro;
+    QTest::newRow("zebra, largest limit: its inside count") << 1 << limite_passi + 1 << limite_passi << dentro;
+    QTest::newRow("zebra, limit 13: 1024 inside") << 1 << 1024 << 13 << dentro;
+    QTest::newRow("palette+, limit 5000: 1025 is entry 1, blue") << 2 << 1025 << 5000 << colore{0, 0, 128};
+    QTest::newRow("palette-, limit 5000: 1025 is entry 14") << 3 << 1025 << 5000 << colore{255, 255, 0};
+    QTest::newRow("palette+, limit 5000: 5001 black") << 2 << 5001 << 5000 << nero;
+    QTest::newRow("palette-, limit 13: 17 inside, black") << 3 << 17 << 13 << nero;
+    QTest::newRow("sin, limit 5000: 2 as ever") << 4 << 2 << 5000 << colore{240, 149, 63};
+    QTest::newRow("cos, limit 5000: 2 as ever") << 5 << 2 << 5000 << colore{190, 254, 238};
+    QTest::newRow("sin, limit 1: 2 inside, black") << 4 << 2 << 1 << nero;
+}
+
+// Under a limit N every scheme takes a count above N as inside; an escaped
+// count keeps its colour whatever the limit.
+void test_motore::colori_con_limite() {
+    QFETCH(int, modo);
+    QFETCH(int, n);
+    QFETCH(int, passi);
+    QFETCH(colore, atteso);
+    insieme_parametri p = parametri_predefiniti();
+    p.modo = std::int16_t(modo);
+    p.rp = 10, p.vp = 20, p.bp = 30, p.rd = 40, p.vd = 50, p.bd = 60, p.ri = 70, p.vi = 80, p.bi = 90;
+    const campi_colore c = campi_colore_di(p);
+    QCOMPARE(colore_pixel(std::int16_t(n), c, passi), atteso);
+    if (n <= passi && n <= passi_massimi) QCOMPARE(colore_pixel(std::int16_t(n), c, passi), colore_pixel(std::int16_t(n), c));
+    // the table the passes colour from (every count the limit gives) says the same
+    const std::vector<colore> tavola = colori_conti(c, passi);
+    QCOMPARE(tavola.size(), static_cast<std::size_t>(passi) + 2);
+    if (n <= passi + 1) QCOMPARE(tavola[static_cast<std::size_t>(n)], atteso);
 }
 
 void test_motore::campioni_e_righe() {

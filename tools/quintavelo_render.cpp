@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     if (!controlla(*o)) return 1;
     insieme_parametri p;
     if (const int stato = parametri_vista(*o, p); stato != 0) return stato;
+    const campioni_contati prima = campioni_contati_finora();
     // A view is rendered while its files are written, band by band; only an
     // area too small for the bands (and the plain loop) is rendered whole first.
     resa r;
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "times: compute %.3f s, encode %.3f s, write %.3f s, sync %.3f s, all %.3f s\n",
                      t.calcolo, t.codifica, t.scrittura, file.empty() ? 0.0 : tutto - t.produzione, tutto);
     }
+    if (stato == 0) avviso_limite(*o, prima);
 
 #if !defined(__SANITIZE_ADDRESS__) && !QUINTAVELO_ASAN_CLANG
     // Everything is written and closed: the process ends here, and the

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 #include "engine/arrotonda.h"
@@ -140,6 +141,7 @@ public:
         r_.larghezza = o.larghezza;
         r_.altezza = o.altezza;
         r_.campionamento = o.campionamento;
+        r_.passi = o.passi;
         r_.threads = o.threads;
         // rows a band takes, for tests that put band boundaries where they like
         int righe = 0;
@@ -418,7 +420,8 @@ double memoria_intera(const opzioni& o) {
     if (resa_intera(o)) {
         // the picture and the grid, and the counts' text
         double byte = picture + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
-        if (!o.conti.vuoto()) byte += 5 * colonne * righe;  // at most "1025 " a cell
+        // at most the inside count and a space a cell ("1025 " by default)
+        if (!o.conti.vuoto()) byte += (static_cast<double>(std::to_string(o.passi + 1).size()) + 1) * colonne * righe;
         return byte;
     }
     // Qt's writers take the whole picture, and give back the whole file

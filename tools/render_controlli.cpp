@@ -31,6 +31,7 @@ richiesta_righe richiesta_di(const opzioni& o) {
     r.larghezza = o.larghezza;
     r.altezza = o.altezza;
     r.campionamento = o.campionamento;
+    r.passi = o.passi;
     r.threads = o.threads;
     r.conti = !o.conti.vuoto();
     return r;

@@ -13,7 +13,7 @@ namespace {
 
 const char* const uso =
     "usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--picture FILE] [--counts FILE]\n"
-    "                         [--supersample K] [--threads N]\n"
+    "                         [--supersample K] [--iterations N] [--threads N]\n"
     "\n"
     "Renders one view on an off-screen picture, exactly as the window draws it.\n"
     "\n"
@@ -32,6 +32,8 @@ const char* const uso =
     "                 K x K samples laid evenly inside it, K from 1 to 8 (default\n"
     "                 1: the window's own picture); --counts keeps one count per\n"
     "                 sample of the plain grid, as without it\n"
+    "  --iterations N most steps per point, 1 to 32766 (default 1024, as the window);\n"
+    "                 a point still in the disc after N steps is inside\n"
     "  --threads N    worker threads (default: all cores); the output is the same for every N\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
@@ -70,7 +72,7 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
             con_uguale = true;
         }
         const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads" ||
-                          arg == "--picture" || arg == "--supersample";
+                          arg == "--picture" || arg == "--supersample" || arg == "--iterations";
         if (!nota) {
             errore(QString("OPZIONE SCONOSCIUTA: %1 (--help PER L'USO)").arg(mostrabile(argv[i])));
             return std::nullopt;
@@ -99,6 +101,11 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
         } else if (arg == "--supersample") {
             if (!intero(valore, o.campionamento) || o.campionamento < 1 || o.campionamento > campionamento_massimo) {
                 errore(QString("CAMPIONAMENTO NON VALIDO: %1 (DA 1 A %2)").arg(testo).arg(campionamento_massimo));
+                return std::nullopt;
+            }
+        } else if (arg == "--iterations") {
+            if (!intero(valore, o.passi) || o.passi < 1 || o.passi > limite_passi) {
+                errore(QString("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
                 return std::nullopt;
             }
         } else if (arg == "--threads") {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/iterazione.h"
 #include "files/scrittura.h"
 
 namespace quintavelo {
@@ -18,6 +19,7 @@ struct opzioni {
     percorso_file immagine;  // --picture
     int threads = 0;  // 0: every core this process may use
     int campionamento = 1;  // --supersample: K x K samples a pixel
+    int passi = passi_massimi;  // --iterations: most steps per point
     bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
 };
 

@@ -43,6 +43,20 @@ int parametri_vista(const opzioni& o, insieme_parametri& p) {
     return 0;
 }
 
+void avviso_limite(const opzioni& o, const campioni_contati& prima) {
+    const campioni_contati ora = campioni_contati_finora();
+    const double tutti = static_cast<double>(ora.tutti - prima.tutti);
+    const double al_limite = static_cast<double>(ora.al_limite - prima.al_limite);
+    // (the plain loop of the benchmark counts nothing here, and says nothing)
+    if (tutti == 0 || al_limite <= tutti / 20) return;
+    errore(QString("%1% of the samples reached the limit of %2 %3 without escaping or settling into a cycle; %4")
+               .arg(100 * al_limite / tutti, 0, 'f', 1)
+               .arg(o.passi)
+               .arg(o.passi == 1 ? "step" : "steps")
+               .arg(o.passi < limite_passi ? QString("--iterations raises it (up to %1)").arg(limite_passi)
+                                           : QString("this is the largest limit")));
+}
+
 bool resa_intera(const opzioni& o) {
     return o.campionamento == 1 && (o.semplice || !righe_possibili(o.larghezza, o.altezza));
 }
@@ -61,6 +75,7 @@ int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
     motore& m = *r.m;
     m.inizializza();
     m.parametri = p;
+    m.passi = o.passi;
     // The same counts, bytes and picture for every number of threads.
     m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(o.threads));
     try {

@@ -9,6 +9,7 @@
 #include "engine/motore.h"
 #include "engine/parametri.h"
 #include "files/superficie_immagine.h"
+#include "engine/veloce/veloce.h"
 #include "tools/render_opzioni.h"
 
 namespace quintavelo {
@@ -28,6 +29,12 @@ struct resa {
     std::unique_ptr<superficie_immagine> sup;
     std::unique_ptr<motore> m;
 };
+
+// The hint that the step limit shows: when more than a twentieth of the
+// samples computed since `prima` ran every step of o.passi without escaping
+// or settling into an exact cycle, one line on standard error with their
+// share and that --iterations raises the limit; nothing otherwise.
+void avviso_limite(const opzioni& o, const campioni_contati& prima);
 
 // Renders p on the area o asks for into r. 0 when done; otherwise 1 for a
 // size whose memory could not be had (reported).

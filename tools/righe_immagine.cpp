@@ -99,16 +99,12 @@ int righe_per_fascia(const richiesta_righe& r, double byte_riga, int righe) {
     return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(std::max(righe, 1))));
 }
 
-vista_righe vista_di(const insieme_parametri& p, const geometria& g) {
-    return {p.centrox, p.centroy, ingr_minimo(p.ingr), p.zreal, p.zimm, g.xmin, g.xmax};
+vista_righe vista_di(const richiesta_righe& r, const geometria& g) {
+    const insieme_parametri& p = r.parametri;
+    return {p.centrox, p.centroy, ingr_minimo(p.ingr), p.zreal, p.zimm, g.xmin, g.xmax, r.passi};
 }
 
-std::array<colore, voci_conti> colori_di(const insieme_parametri& p) {
-    std::array<colore, voci_conti> t;
-    const campi_colore campi = campi_colore_di(p);
-    for (std::size_t n = 0; n < t.size(); ++n) t[n] = colore_pixel(static_cast<std::int16_t>(n), campi);
-    return t;
-}
+std::vector<colore> colori_di(const richiesta_righe& r) { return colori_conti(campi_colore_di(r.parametri), r.passi); }
 
 // The bands handed over one by one, in order, to a thread of their own,
 // while the next one is made: two bands in flight.
@@ -277,12 +273,9 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
     int righe_max = 0;
     for (const banda& x : bs) righe_max = std::max(righe_max, x.a - x.da);
 
-    std::array<pixel_rgb, voci_conti> tavola;
-    {
-        const std::array<colore, voci_conti> colori = colori_di(r.parametri);
-        for (std::size_t n = 0; n < tavola.size(); ++n) tavola[n] = pixel_di(colori[n].r, colori[n].g, colori[n].b);
-    }
-    const vista_righe vista = vista_di(r.parametri, piano.g);
+    std::vector<pixel_rgb> tavola;
+    for (const colore& x : colori_di(r)) tavola.push_back(pixel_di(x.r, x.g, x.b));
+    const vista_righe vista = vista_di(r, piano.g);
 
     // Two of everything a band fills: one being made, one being handed over.
     struct memoria_banda {
@@ -393,14 +386,14 @@ double posizione_campione(int meta, int indice, int sotto, int k, int lato) {
 esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
     const int k = r.campionamento, w = r.larghezza, h = r.altezza;
     const geometria g = geometria_area(w, h);
-    const vista_righe vista = vista_di(r.parametri, g);
+    const vista_righe vista = vista_di(r, g);
     const std::size_t kw = static_cast<std::size_t>(k) * static_cast<std::size_t>(w);
     std::vector<double> cx(kw);
     for (int col = 0; col < w; ++col)
         for (int s = 0; s < k; ++s)
             cx[static_cast<std::size_t>(col) * k + s] =
                 punto_piano(vista.centrox, g.xmin + posizione_campione(g.xmax, col, s, k, w), vista.xmax, vista.ingr);
-    const std::array<colore, voci_conti> colori = colori_di(r.parametri);
+    const std::vector<colore> colori = colori_di(r);
     const std::vector<std::uint8_t> media = medie(k);
 
     const double per_riga = 4.0 * w + 6.0 * k * w + 64;

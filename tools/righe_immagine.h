@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/iterazione.h"
 #include "engine/parametri.h"
 #include "files/scrittura.h"
 
@@ -31,6 +32,7 @@ struct richiesta_righe {
     // K: each pixel the mean of K x K samples laid evenly inside it (see
     // tools/README.md); 1 is the pass's own picture, sample for sample.
     int campionamento = 1;
+    int passi = passi_massimi;  // most steps per point, 1..limite_passi
     int threads = 0;  // 0: every core this process may use
     bool immagine = true;  // the pixel rows
     bool conti = false;    // the count grid as text, always of the pass's own samples

@@ -109,6 +109,9 @@ void test_render::uso_errato_data() {
     QTest::newRow("missing value") << "--counts %1/c.txt --load";
     QTest::newRow("no threads") << "--threads 0 --counts %1/c.txt";
     QTest::newRow("threads not a number") << "--threads=many --counts %1/c.txt";
+    QTest::newRow("no iterations") << "--iterations 0 --counts %1/c.txt";
+    QTest::newRow("iterations beyond what a count holds") << "--iterations 32767 --counts %1/c.txt";
+    QTest::newRow("iterations not a number") << "--iterations=1e4 --counts %1/c.txt";
     QTest::newRow("save name ending in bmp") << "--save %1/vista.bmp --counts %1/c.txt";
     QTest::newRow("save name of two characters") << "--save %1/ab --counts %1/c.txt";
     QTest::newRow("save into a missing folder") << "--size 8x8 --save %1/manca/v.qvl";

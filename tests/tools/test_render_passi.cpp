@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quintavelo-render --iterations N: the engine's picture and counts for that
+// limit, today's bytes at the default, and the one-line hint when the limit
+// shows in the picture.
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "engine/motore.h"
+#include "files/file_parametri.h"
+#include "files/salvataggio.h"
+#include "files/superficie_immagine.h"
+#include "render_prova.h"
+
+using namespace quintavelo;
+using prova::contenuto;
+using prova::esecuzione;
+
+namespace {
+
+QByteArray conti_di(const motore& m) {
+    QByteArray t = QByteArray::number(m.xmin) + ' ' + QByteArray::number(m.xmax) + ' ' + QByteArray::number(m.ymin) +
+                   ' ' + QByteArray::number(m.ymax) + '\n';
+    for (int r = m.ymax; r >= m.ymin; --r) {
+        QByteArrayList riga;
+        for (int c = m.xmin; c <= m.xmax; ++c) riga += QByteArray::number(m.mappa.leggi(c, r));
+        t += riga.join(' ') + '\n';
+    }
+    return t;
+}
+
+insieme_parametri vista(double centrox, double centroy, double ingr) {
+    insieme_parametri p = parametri_predefiniti();
+    p.centrox = centrox;
+    p.centroy = centroy;
+    p.ingr = ingr;
+    p.modo = 2;  // the palette: every count's colour shows
+    return p;
+}
+
+}  // namespace
+
+class test_render_passi : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+    void limite_data();
+    void limite();
+    void limite_predefinito();
+    void avviso_data();
+    void avviso();
+
+private:
+    QTemporaryDir dir_;
+    QString in_dir(const QString& nome) const { return dir_.filePath(nome); }
+};
+
+void test_render_passi::limite_data() {
+    QTest::addColumn<double>("centrox");
+    QTest::addColumn<double>("centroy");
+    QTest::addColumn<double>("ingr");
+    QTest::addColumn<QString>("dimensione");
+    QTest::addColumn<int>("passi");
+    const double bx = -0.743643887037151, by = 0.13182590420533;
+    QTest::newRow("boundary 1e4, 1 step") << bx << by << 1e4 << "64x48" << 1;
+    QTest::newRow("boundary 1e4, 13 steps") << bx << by << 1e4 << "64x48" << 13;
+    QTest::newRow("boundary 1e10, 1024 steps: all inside") << bx << by << 1e10 << "41x31" << 1024;
+    QTest::newRow("boundary 1e10, 20000 steps") << bx << by << 1e10 << "41x31" << 20000;
+    QTest::newRow("cusp at 0.25, the largest limit") << 0.25 << 0.0 << 300.0 << "33x25" << limite_passi;
+    QTest::newRow("an area the bands cannot take, 5000 steps") << bx << by << 1e8 << "9x7" << 5000;
+}
+
+// The picture and the counts, in bands on every core, are those of the
+// engine's own pass on the plain computer with the same limit.
+void test_render_passi::limite() {
+    QFETCH(double, centrox);
+    QFETCH(double, centroy);
+    QFETCH(double, ingr);
+    QFETCH(QString, dimensione);
+    QFETCH(int, passi);
+    const insieme_parametri p = vista(centrox, centroy, ingr);
+    const QString carica = in_dir("vista.qvl");
+    QVERIFY(scrivi_parametri(carica, p));
+    const esecuzione e = prova::esegui_render({"--size", dimensione, "--load", carica, "--iterations",
+                                               QString::number(passi), "--save", in_dir("v.qvl"), "--counts",
+                                               in_dir("c.txt")});
+    QCOMPARE(e.stato, 0);
+
+    const QStringList lati = dimensione.split('x');
+    superficie_immagine sup(lati[0].toInt(), lati[1].toInt());
+    motore m(sup);
+    QVERIFY(leggi_parametri(carica, m.parametri));
+    m.passi = passi;
+    m.disegno();
+    QCOMPARE(contenuto(in_dir("c.txt")), conti_di(m));
+    QCOMPARE(contenuto(in_dir("v.bmp")), bmp_immagine(sup.immagine()));
+    // the parameter file does not carry the limit
+    QCOMPARE(contenuto(in_dir("v.qvl")), contenuto(carica));
+}
+
+// Without the option, and with it at 1024, today's bytes.
+void test_render_passi::limite_predefinito() {
+    const QString carica = in_dir("vista.qvl");
+    QVERIFY(scrivi_parametri(carica, vista(-0.743643887037151, 0.13182590420533, 1e6)));
+    const QStringList comune = {"--size", "80x60", "--load", carica};
+    QCOMPARE(prova::esegui_render(comune + QStringList{"--save", in_dir("a.qvl"), "--counts", in_dir("a.txt")}).stato, 0);
+    QCOMPARE(prova::esegui_render(comune + QStringList{"--iterations=1024", "--save", in_dir("b.qvl"), "--counts",
+                                                       in_dir("b.txt")})
+                 .stato,
+             0);
+    QCOMPARE(contenuto(in_dir("a.bmp")), contenuto(in_dir("b.bmp")));
+    QCOMPARE(contenuto(in_dir("a.txt")), contenuto(in_dir("b.txt")));
+    superficie_immagine sup(80, 60);
+    motore m(sup);
+    QVERIFY(leggi_parametri(carica, m.parametri));
+    m.disegno();
+    QCOMPARE(contenuto(in_dir("a.txt")), conti_di(m));
+}
+
+void test_render_passi::avviso_data() {
+    QTest::addColumn<double>("centrox");
+    QTest::addColumn<double>("centroy");
+    QTest::addColumn<double>("ingr");
+    QTest::addColumn<int>("passi");
+    QTest::addColumn<double>("quota");  // the share shown, in percent, about; -1: no hint
+    QTest::addColumn<QString>("coda");  // what follows the share
+    const double bx = -0.743643887037151, by = 0.13182590420533;
+    const QString oltre = " without escaping or settling into a cycle; ";
+    const QString piu = oltre + "--iterations raises it (up to 32766)";
+    QTest::newRow("the default view: silent") << -0.5 << 0.0 << 1.0 << 1024 << -1.0 << "";
+    QTest::newRow("mostly inside, every orbit settles: silent") << -0.1 << 0.0 << 8.0 << 1024 << -1.0 << "";
+    QTest::newRow("boundary 1e10 at 1024 steps: all black")
+        << bx << by << 1e10 << 1024 << 100.0 << "% of the samples reached the limit of 1024 steps" + piu;
+    QTest::newRow("boundary 1e10 at 20000 steps: silent") << bx << by << 1e10 << 20000 << -1.0 << "";
+    QTest::newRow("one step: most of the plane stays in the disc")
+        << -0.5 << 0.0 << 1.0 << 1 << 82.7 << "% of the samples reached the limit of 1 step" + piu;
+    QTest::newRow("the cusp's slow orbits at the largest limit")
+        << 0.25 << 0.0 << 1e7 << limite_passi << 100.0
+        << "% of the samples reached the limit of 32766 steps" + oltre + "this is the largest limit";
+}
+
+// One line on standard error when more than a twentieth of the samples
+// computed ran every step undecided, whatever is written (the picture's rows
+// and the grid's are not quite the same samples); the exit status stays 0.
+void test_render_passi::avviso() {
+    QFETCH(double, centrox);
+    QFETCH(double, centroy);
+    QFETCH(double, ingr);
+    QFETCH(int, passi);
+    QFETCH(double, quota);
+    QFETCH(QString, coda);
+    const QString carica = in_dir("vista.qvl");
+    QVERIFY(scrivi_parametri(carica, vista(centrox, centroy, ingr)));
+    for (const QStringList& uscite : {QStringList{"--save", in_dir("v.qvl")}, QStringList{"--counts", in_dir("c.txt")}}) {
+        const esecuzione e = prova::esegui_render(QStringList{"--size", "60x40", "--load", carica, "--iterations",
+                                                              QString::number(passi)} +
+                                                  uscite);
+        QCOMPARE(e.stato, 0);
+        const QString err = QString::fromLocal8Bit(e.err);
+        if (quota < 0) {
+            QCOMPARE(err, QString());
+            continue;
+        }
+        const QRegularExpressionMatch m =
+            QRegularExpression("^(\\d+\\.\\d)" + QRegularExpression::escape(coda) + "\n$").match(err);
+        QVERIFY2(m.hasMatch(), qPrintable(err));
+        QVERIFY2(std::abs(m.captured(1).toDouble() - quota) <= 0.5, qPrintable(err));
+    }
+}
+
+QTEST_GUILESS_MAIN(test_render_passi)
+#include "test_render_passi.moc"

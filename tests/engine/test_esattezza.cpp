@@ -2,10 +2,10 @@
 // The fast row computer gives the plain loop's counts, count for count: for
 // every vector instruction set the machine runs, every thread count, and
 // through whole passes whose inputs change during a yield, on the recording
-// surface and on the window's, whose rows the workers prepare.
+// surface (the window's surface: tests/passate). Its threads: how many, what
+// happens where none can be started, and its going while they work.
 
 #include <QtTest>
-#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -17,242 +17,25 @@
 #include <thread>
 #include <unistd.h>
 
+#include "comune/passate_veloci.h"
+#include "comune/superficie_prova.h"
 #include "engine/motore.h"
 #include "engine/spazzata.h"
 #include "engine/veloce/veloce.h"
-#include "superficie_prova.h"
-#include "window/superficie_finestra.h"
 
 using namespace quintavelo;
-using prova::superficie_prova;
+using namespace quintavelo::prova;
 
 namespace {
 
-// 0 is every core.
-const int numeri_threads[] = {1, 2, 3, 0};
-
-std::string nome_threads(int t) { return t == 0 ? std::string("all threads") : std::to_string(t) + " thread(s)"; }
-
-// Empty when equal, else where and how the two differ.
-QString differenza(const std::vector<std::int16_t>& attesi, const std::vector<std::int16_t>& avuti) {
-    if (attesi.size() != avuti.size())
-        return QString("%1 counts instead of %2").arg(avuti.size()).arg(attesi.size());
-    for (std::size_t i = 0; i < attesi.size(); ++i) {
-        if (attesi[i] != avuti[i]) return QString("sample %1: %2 instead of %3").arg(i).arg(avuti[i]).arg(attesi[i]);
-    }
-    return {};
-}
-
-// Forces one kernel variant while alive; the machine's best again after.
-struct variante_forzata {
-    explicit variante_forzata(std::int64_t variante) { forza_variante(variante); }
-    ~variante_forzata() { forza_variante(0); }
-};
-
-// What a whole pass leaves behind, to compare a fast run with a plain one.
-struct esito {
-    std::vector<prova::punto_registrato> punti;
-    std::vector<std::int16_t> celle;
-    insieme_parametri parametri;
-    double stato[6];  // xx, yy, cx, cy, zr, zi
-    int n_iter, cessioni, bip;
-};
-
-bool stessi_punti(const std::vector<prova::punto_registrato>& a, const std::vector<prova::punto_registrato>& b,
-                  QString& dove) {
-    if (a.size() != b.size()) {
-        dove = QString("%1 plots instead of %2").arg(b.size()).arg(a.size());
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].x != b[i].x || a[i].y != b[i].y || !(a[i].c == b[i].c)) {
-            dove = QString("plot %1 at (%2, %3)").arg(i).arg(a[i].x).arg(a[i].y);
-            return false;
-        }
-    }
-    return true;
-}
-
-// What a script may use: the engine, actions at the surface's yields (the
-// k-th yield counted from 1), a resize of the drawing area and a random
-// value taken from the surface's generator.
-struct banco {
-    motore& m;
-    std::map<int, std::function<void()>>& azioni;
-    std::function<void(int, int)> ridimensiona;
-    std::function<void()> casuale;
-};
-using copione = void (*)(banco&);
-
-// What the engine leaves behind, whatever the surface.
-void registra_motore(const motore& m, esito& e) {
-    for (int r = m.mappa.riga_min(); r <= m.mappa.riga_max(); ++r) {
-        for (int k = -80; k <= 80; ++k) e.celle.push_back(m.mappa.leggi(k, r));
-    }
-    e.parametri = m.parametri;
-    const double stato[6] = {m.xx, m.yy, m.cx, m.cy, m.zr, m.zi};
-    std::copy(std::begin(stato), std::end(stato), std::begin(e.stato));
-    e.n_iter = m.n_iter;
-}
-
-esito esegui(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
+// A scripted pass on the recording surface.
+esito_passata esegui(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
     superficie_prova s(121, 97);
-    motore m(s);
-    m.inizializza();
-    m.usa_calcolatore(std::move(calcolatore));
-    banco b{m, s.azioni, [&s](int w, int h) { s.ridimensiona(w, h); }, [&s] { s.casuale(); }};
-    c(b);
-    m.disegno();
-    esito e;
+    esito_passata e;
+    esegui_copione(s, c, std::move(calcolatore), e);
     e.punti = std::move(s.punti);
-    registra_motore(m, e);
-    e.cessioni = s.cessioni;
     e.bip = s.bip_contati;
     return e;
-}
-
-// The window's surface with scripted yields: rows may arrive prepared by
-// the row computer's workers.
-class finestra_prova : public superficie_finestra {
-public:
-    finestra_prova(QWidget& w, int larghezza, int altezza) : superficie_finestra(w, larghezza, altezza) {}
-    void cedi_eventi() override {
-        ++cessioni;
-        // the picture as the user sees it at this yield, progress band included
-        viste.push_back(qHashBits(immagine().constBits(), static_cast<std::size_t>(immagine().sizeInBytes())));
-        if (auto it = azioni.find(cessioni); it != azioni.end()) {
-            auto azione = it->second;  // may start a pass that yields again
-            azione();
-        }
-        superficie_finestra::cedi_eventi();
-    }
-    std::map<int, std::function<void()>> azioni;
-    int cessioni = 0;
-    std::vector<std::size_t> viste;
-};
-
-struct esito_finestra {
-    esito e;
-    std::vector<std::size_t> viste;  // the picture at each yield
-    QImage immagine;
-    std::uint64_t generatore = 0;
-    long preparate = 0;
-};
-
-esito_finestra esegui_finestra(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
-    QWidget w;
-    finestra_prova s(w, 121, 97);
-    motore m(s);
-    m.inizializza();
-    m.usa_calcolatore(std::move(calcolatore));
-    banco b{m, s.azioni, [&s](int larghezza, int altezza) { s.ridimensiona(larghezza, altezza); }, [&s] { s.casuale(); }};
-    c(b);
-    m.disegno();
-    esito_finestra f;
-    registra_motore(m, f.e);
-    f.e.cessioni = s.cessioni;
-    f.e.bip = s.bip_suonati();
-    f.viste = std::move(s.viste);
-    f.immagine = s.immagine();
-    f.generatore = s.stato_generatore();
-    f.preparate = s.righe_preparate();
-    return f;
-}
-
-struct caso_passata {
-    const char* nome;
-    copione c;
-};
-
-const caso_passata casi_passata[] = {
-    {"an undisturbed pass", [](banco&) {}},
-    {"the view changed at a yield",
-     [](banco& b) {
-         b.azioni[20] = [&b] {
-             b.m.parametri.centrox = -0.7436;
-             b.m.parametri.centroy = 0.1318;
-             b.m.parametri.ingr = 300;
-         };
-     }},
-    {"z0 changed at a yield, then changed back",
-     [](banco& b) {
-         b.azioni[10] = [&b] { b.m.parametri.zreal = 0.25; };
-         b.azioni[40] = [&b] { b.m.parametri.zreal = 0; };
-     }},
-    {"magnification floored from a yield on",
-     [](banco& b) { b.azioni[30] = [&b] { b.m.parametri.ingr = -0.05; }; }},
-    {"colours changed at a yield",
-     [](banco& b) {
-         b.azioni[15] = [&b] { b.m.parametri.modo = 4; };
-         b.azioni[25] = [&b] { b.m.parametri.vel2 = 7.5; };
-     }},
-    {"a random value taken at a yield",
-     [](banco& b) {
-         b.azioni[18] = b.casuale;
-         b.azioni[19] = b.casuale;
-     }},
-    {"the area made wider and lower at a yield, no pass after it",
-     [](banco& b) { b.azioni[22] = [&b] { b.ridimensiona(133, 71); }; }},
-    {"the area made narrower at a yield, no pass after it",
-     [](banco& b) { b.azioni[22] = [&b] { b.ridimensiona(77, 97); }; }},
-    {"a render nested in a render",
-     [](banco& b) {
-         b.azioni[12] = [&b] {
-             b.m.parametri.centrox = -1.25;
-             b.m.disegno();
-         };
-     }},
-    {"a render nested after a resize",
-     [](banco& b) {
-         b.azioni[8] = [&b] {
-             b.ridimensiona(77, 131);
-             b.m.disegno();
-         };
-     }},
-    {"a recolour nested in the first render stops and the render resumes below",
-     [](banco& b) { b.azioni[50] = [&b] { b.m.agg_cols(); }; }},
-    {"three passes deep: a recolour inside a render inside a render",
-     [](banco& b) {
-         b.azioni[5] = [&b] {
-             b.m.parametri.ingr = 2;
-             b.m.disegno();
-         };
-         b.azioni[9] = [&b] {
-             b.m.parametri.modo = 2;
-             b.m.agg_cols();
-         };
-     }},
-};
-
-// Rows over every case, kernel variant and thread count.
-void righe_passate() {
-    QTest::addColumn<int>("caso");
-    QTest::addColumn<qint64>("variante");
-    QTest::addColumn<int>("threads");
-    for (std::size_t i = 0; i < std::size(casi_passata); ++i) {
-        for (const std::int64_t variante : varianti_vettoriali()) {
-            for (const int t : numeri_threads) {
-                const std::string nome =
-                    std::string(casi_passata[i].nome) + ", " + nome_variante(variante) + ", " + nome_threads(t);
-                QTest::newRow(nome.c_str()) << static_cast<int>(i) << static_cast<qint64>(variante) << t;
-            }
-        }
-    }
-}
-
-QString stesso_esito(const esito& atteso, const esito& avuto) {
-    QString dove;
-    if (!atteso.punti.empty() || !avuto.punti.empty())
-        if (!stessi_punti(atteso.punti, avuto.punti, dove)) return dove;
-    if (QString d = differenza(atteso.celle, avuto.celle); !d.isEmpty()) return "grid: " + d;
-    if (!(atteso.parametri == avuto.parametri)) return "parameters differ";
-    for (int i = 0; i < 6; ++i)
-        if (std::bit_cast<std::uint64_t>(avuto.stato[i]) != std::bit_cast<std::uint64_t>(atteso.stato[i]))
-            return QString("render state %1 differs").arg(i);
-    if (avuto.n_iter != atteso.n_iter) return "n_iter differs";
-    if (avuto.cessioni != atteso.cessioni) return QString("%1 yields instead of %2").arg(avuto.cessioni).arg(atteso.cessioni);
-    if (avuto.bip != atteso.bip) return QString("%1 beeps instead of %2").arg(avuto.bip).arg(atteso.bip);
-    return {};
 }
 
 }  // namespace
@@ -270,8 +53,6 @@ private slots:
     void viste_alternate();
     void passate_data();
     void passate();
-    void finestra_data();
-    void finestra();
     void distrutto_durante_il_lavoro();
     void righe_preparate_data();
     void righe_preparate();
@@ -446,6 +227,8 @@ void test_esattezza::punti_singolari() {
     };
     const caso casi[] = {
         {0, 0, 0, {1, -2, 3, 0, 0.25, -0.75, 2, -1, -1.75, 0.2500001, -0.0, 1e200, inf, -inf, nan}},
+        // escapes at the last step (1024), and would at the step after it
+        {0, 0, 0, {0.25000937, 0.25000935, 0.25000937, 0.3}},
         {0.1, 0, 0, {-0.75, -0.7500001, 0.26, -1.25, 0.3}},
         {0, 1, 1, {0, 0.5, -0.5}},
         {0, 0, 3, {9, 0, -9}},
@@ -501,35 +284,12 @@ void test_esattezza::passate() {
     QFETCH(int, caso);
     QFETCH(qint64, variante);
     QFETCH(int, threads);
+    static std::map<int, esito_passata> semplici;
     const copione c = casi_passata[caso].c;
-    const esito atteso = esegui(c, calcolatore_semplice());
+    const esito_passata& atteso = riferimento(semplici, caso, [c] { return esegui(c, calcolatore_semplice()); });
     const variante_forzata forzata(variante);
-    const esito avuto = esegui(c, calcolatore_veloce(threads));
+    const esito_passata avuto = esegui(c, calcolatore_veloce(threads));
     QCOMPARE(stesso_esito(atteso, avuto), QString());
-}
-
-void test_esattezza::finestra_data() { righe_passate(); }
-
-// On the window's surface, whose rows may come prepared by the workers:
-// the picture byte for byte, the generator, grid and state as the plain
-// pass leaves them on the ordinary path.
-void test_esattezza::finestra() {
-    QFETCH(int, caso);
-    QFETCH(qint64, variante);
-    QFETCH(int, threads);
-    const copione c = casi_passata[caso].c;
-    const esito_finestra atteso = esegui_finestra(c, calcolatore_semplice());
-    QCOMPARE(atteso.preparate, 0L);
-    const variante_forzata forzata(variante);
-    const esito_finestra avuto = esegui_finestra(c, calcolatore_veloce(threads));
-    QCOMPARE(stesso_esito(atteso.e, avuto.e), QString());
-    QCOMPARE(avuto.generatore, atteso.generatore);
-    QVERIFY(avuto.immagine == atteso.immagine);
-    const auto diversa = std::mismatch(atteso.viste.begin(), atteso.viste.end(), avuto.viste.begin(), avuto.viste.end());
-    QVERIFY2(diversa.first == atteso.viste.end(),
-             qPrintable(QString("the picture differs at yield %1").arg(diversa.first - atteso.viste.begin() + 1)));
-    // with workers, rows really do come prepared
-    if (threads != 1 && threads_disponibili() > 1) QVERIFY(avuto.preparate > 0);
 }
 
 // The engine may go while rows are still being computed ahead: it stops
@@ -765,5 +525,5 @@ void test_esattezza::threads_negati() {
     QCOMPARE(WEXITSTATUS(stato), 0);
 }
 
-QTEST_MAIN(test_esattezza)
+QTEST_GUILESS_MAIN(test_esattezza)
 #include "test_esattezza.moc"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/motore.h"
-#include "superficie_prova.h"
+#include "comune/superficie_prova.h"
 
 using namespace quintavelo;
 using prova::superficie_prova;
@@ -111,6 +111,9 @@ void test_motore::conteggi_data() {
     QTest::newRow("z0=(1,1): zi from the old zr") << 0.0 << 0.0 << 1.0 << 1.0 << 2;
     QTest::newRow("z0=(0,3) outside but never tested") << 9.0 << 0.0 << 0.0 << 3.0 << 2;
     QTest::newRow("c=-0.75+0.1i escapes late") << -0.75 << 0.1 << 0.0 << 0.0 << 33;
+    // just right of the cusp at 0.25 orbits creep out: the cap itself
+    QTest::newRow("c=0.25000937 escapes at the last step, 1024") << 0.25000937 << 0.0 << 0.0 << 0.0 << 1024;
+    QTest::newRow("c=0.25000935 would escape at step 1025: inside") << 0.25000935 << 0.0 << 0.0 << 0.0 << 1025;
 }
 
 void test_motore::conteggi() {
@@ -128,6 +131,8 @@ void test_motore::conteggi() {
     m.cy = cy;
     m.itera();
     QCOMPARE(int(m.n_iter), atteso);
+    // the iterate left is the last one computed: out of the disc only for an escape
+    QCOMPARE(m.zr * m.zr + m.zi * m.zi > 4, atteso <= 1024);
 }
 
 void test_motore::geometria_data() {
@@ -526,15 +531,15 @@ void test_motore::ricolora_dopo_cambio_area() {
 }
 
 void test_motore::parametro_cambiato_tra_righe() {
-    const int k = 100;  // the change lands at the 100th yield: rows from index 100 see it
-    superficie_prova s(480, 400);
+    const int k = 50;  // the change lands at the 50th yield: rows from index 50 see it
+    superficie_prova s(120, 100);
     motore m(s);
     m.inizializza();
     m.parametri.ingr = 2;
     s.azioni[k] = [&] { m.parametri.centrox = 0.25; };
     m.disegno();
 
-    superficie_prova s_vecchia(480, 400), s_nuova(480, 400);
+    superficie_prova s_vecchia(120, 100), s_nuova(120, 100);
     motore vecchia(s_vecchia), nuova(s_nuova);
     vecchia.inizializza();
     nuova.inizializza();
@@ -543,16 +548,22 @@ void test_motore::parametro_cambiato_tra_righe() {
     vecchia.disegno();
     nuova.disegno();
 
-    const int soglia = arrotonda(y_riga(-200, k));
+    const int soglia = arrotonda(y_riga(-50, k));
     int diversi = 0;
-    for (int r = -200; r <= 200; ++r) {
+    for (int r = -50; r <= 50; ++r) {
         const motore& rif = r < soglia ? vecchia : nuova;
-        for (int c = -240; c <= 240; ++c) {
+        for (int c = -60; c <= 60; ++c) {
             QCOMPARE(m.mappa.leggi(c, r), rif.mappa.leggi(c, r));
             diversi += vecchia.mappa.leggi(c, r) != nuova.mappa.leggi(c, r);
         }
     }
     QVERIFY(diversi > 1000);  // the two views really differ
+    // and so do the rows on either side of the change, so a change a row late or early shows
+    for (const int r : {soglia - 1, soglia}) {
+        bool diversa = false;
+        for (int c = -60; c <= 60; ++c) diversa = diversa || vecchia.mappa.leggi(c, r) != nuova.mappa.leggi(c, r);
+        QVERIFY(diversa);
+    }
 }
 
 void test_motore::disegno_annidato_in_disegno() {

@@ -17,7 +17,7 @@
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
 #include "conta_a_mano.h"
-#include "superficie_prova.h"
+#include "comune/superficie_prova.h"
 
 using namespace quintavelo;
 

@@ -31,6 +31,9 @@ private:
     bool dichiara_;
 };
 
+// In the threads column: the plain computer, whose rows come in turn on the caller.
+constexpr int semplice = -1;
+
 struct vista_prova {
     double centrox, centroy, ingr, zreal;
     short modo;
@@ -80,6 +83,7 @@ void test_disegno_parallelo::stessi_byte_data() {
     QTest::newRow("even 320 x 240, classic, all threads") << 320 << 240 << classica << 0 << true << true;
     QTest::newRow("odd 251 x 193, boundary, 3 threads") << 251 << 193 << bordo << 3 << true << true;
     QTest::newRow("odd 333 x 251, inside from z0 = 0.1, 1 thread") << 333 << 251 << dentro << 1 << true << true;
+    QTest::newRow("odd 251 x 193, boundary, the plain computer") << 251 << 193 << bordo << semplice << true << true;
     QTest::newRow("649 wide: a sample on the right edge") << 649 << 37 << bordo << 0 << true << true;
     QTest::newRow("36 high: a row just above 0") << 50 << 36 << classica << 2 << true << true;
     QTest::newRow("10 x 10, the least") << 10 << 10 << classica << 0 << true << true;
@@ -112,7 +116,7 @@ void test_disegno_parallelo::stessi_byte() {
     motore ma(a), mb(b);
     for (motore* m : {&ma, &mb}) {
         m->inizializza();
-        m->usa_calcolatore(calcolatore_veloce(threads));
+        m->usa_calcolatore(threads == semplice ? calcolatore_semplice() : calcolatore_veloce(threads));
         // an older, larger picture and grid first, which the pass must leave where it does not reach
         m->parametri.modo = 5;
         m->disegno();

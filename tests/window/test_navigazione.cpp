@@ -55,6 +55,15 @@ void test_navigazione::pressione_data() {
         << 2.0 * 25 / 60 / 1 << true;
     QTest::newRow("Alt from 1 gives 0.1 about the same centre")
         << true << " 1" << "-" << M << sx << QPoint(90, 25) << 0.1 << -0.5 << 0.0 << true;
+    // from 1000 the floor is far: a wrong factor or divisor shows
+    QTest::newRow("Alt from 1000 gives 100 about the same centre")
+        << true << "1000" << "-" << M << sx << QPoint(90, 25) << 100.0 << -0.5 << 0.0 << true;
+    QTest::newRow("Ctrl from 1000 re-centres dividing by 1000 and gives 10000")
+        << true << "1000" << "-" << C << sx << QPoint(90, 25) << 10000.0 << -0.5 + 2.0 * 30 / 60 / 1000
+        << 2.0 * 25 / 60 / 1000 << true;
+    QTest::newRow("Shift at 1000 re-centres dividing by 1000")
+        << true << "1000" << "-" << S << sx << QPoint(90, 25) << 1000.0 << -0.5 + 2.0 * 30 / 60 / 1000
+        << 2.0 * 25 / 60 / 1000 << true;
     QTest::newRow("Alt from 0.1 gives 0.01, which the render raises to 0.1")
         << true << ".1" << "-" << M << sx << QPoint(10, 10) << 0.1 << -0.5 << 0.0 << true;
     QTest::newRow("Shift after typing 0.05 floors it to 0.1 first")

@@ -9,7 +9,10 @@ namespace quintavelo {
 
 namespace {
 
-QString tr(const char* testo) { return QCoreApplication::translate("linea_comando", testo); }
+// the command line's words, translated as tools/README.md tells
+struct testi_linea {
+    Q_DECLARE_TR_FUNCTIONS(linea_comando)
+};
 
 // The options QGuiApplication and QApplication read for themselves: hidden
 // here, and left in argv for them.
@@ -29,8 +32,8 @@ void opzioni_di_qt(QCommandLineParser& p) {
 }
 
 QString uso() {
-    return tr("Usage: quintavelo [options] [FILE]") + '\n' +
-           tr("Try \"quintavelo --help\" for more information.") + '\n';
+    return testi_linea::tr("Usage: quintavelo [options] [FILE]") + '\n' +
+           testi_linea::tr("Try \"quintavelo --help\" for more information.") + '\n';
 }
 
 }  // namespace
@@ -42,12 +45,17 @@ linea_comando leggi_linea_comando(int argc, char** argv) {
     QCommandLineParser p;
     // Qt's options are words after one dash: -platform, not -p -l -a ...
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    p.setApplicationDescription(tr("Explore the escape-time picture of z <- z^2 + c.\n"
+    p.setApplicationDescription(testi_linea::tr("Explore the escape-time picture of z <- z^2 + c.\n"
                                    "With a FILE, the window opens it as CARICA does once a file is chosen:\n"
                                    "it shows the file's parameters and draws its view."));
-    const QCommandLineOption aiuto = p.addHelpOption();
-    const QCommandLineOption versione = p.addVersionOption();
-    p.addPositionalArgument(QStringLiteral("FILE"), tr("A parameter file (.qvl) to open."), QStringLiteral("[FILE]"));
+    // not Qt's own help and version options, whose words Qt's translations
+    // lack in part
+    const QCommandLineOption aiuto({QStringLiteral("h"), QStringLiteral("help")}, testi_linea::tr("Show this help and exit."));
+    const QCommandLineOption versione({QStringLiteral("v"), QStringLiteral("version")},
+                                      testi_linea::tr("Show the version and exit."));
+    p.addOption(aiuto);
+    p.addOption(versione);
+    p.addPositionalArgument(QStringLiteral("FILE"), testi_linea::tr("A parameter file (.qvl) to open."), QStringLiteral("[FILE]"));
     opzioni_di_qt(p);
 
     linea_comando l;
@@ -57,7 +65,7 @@ linea_comando leggi_linea_comando(int argc, char** argv) {
         if (con_testi) l.testo = QStringLiteral("quintavelo: ") + p.errorText() + '\n' + uso();
         return l;
     }
-    if (p.isSet(aiuto) || p.isSet(QStringLiteral("help-all"))) {
+    if (p.isSet(aiuto)) {
         l.cosa = linea_comando::azione::testo;
         if (con_testi) l.testo = p.helpText();
         return l;
@@ -71,7 +79,7 @@ linea_comando leggi_linea_comando(int argc, char** argv) {
     if (file.size() > 1) {
         l.cosa = linea_comando::azione::errore;
         if (con_testi)
-            l.testo = QStringLiteral("quintavelo: ") + tr("one file at most, not %1").arg(file.size()) + '\n' + uso();
+            l.testo = QStringLiteral("quintavelo: ") + testi_linea::tr("one file at most, not %1").arg(file.size()) + '\n' + uso();
         return l;
     }
     if (file.size() == 1) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 
 #include "app/avvio.h"
 #include "app/linea_comando.h"
 #include "app/traduzioni.h"
+#include "files/lingua.h"
 #include "window/qvl_base.h"
 
 using namespace quintavelo;
@@ -16,6 +18,8 @@ int main(int argc, char* argv[]) {
         // help, version or a usage error: no display and no window, the
         // words read again with an application object, which they need
         QCoreApplication app(argc, argv);
+        // in the user's language (LC_ALL, LC_MESSAGES, LANG, LANGUAGE)
+        installa_traduzioni(app, QLocale());
         linea = leggi_linea_comando(argc, argv);
         const bool aiuto = linea.cosa == linea_comando::azione::testo;
         std::fputs(linea.testo.toLocal8Bit().constData(), aiuto ? stdout : stderr);

@@ -5,7 +5,7 @@
 # names on the command line are installed with them (CI adds clang).
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libhwy-dev libpng-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libhwy-dev libpng-dev locales fonts-dejavu-core fonts-dejavu-extra file desktop-file-utils appstream man-db libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg)
 packages+=("$@")
 
 missing=()

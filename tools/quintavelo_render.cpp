@@ -4,10 +4,13 @@
 // A run goes through its phases in turn, each in a file of its own: the
 // options, the checks, the render, the files' bytes and their writing.
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/lingua.h"
 #include "tools/render_codifica.h"
 #include "tools/render_controlli.h"
 #include "tools/render_opzioni.h"
@@ -23,6 +26,10 @@
 using namespace quintavelo;
 
 int main(int argc, char** argv) {
+    // The texts in the user's language (LC_ALL, LC_MESSAGES, LANG, LANGUAGE),
+    // English where there is no translation.
+    QCoreApplication app(argc, argv);
+    installa_traduzioni(app, QLocale());
     const char* solo_testo = nullptr;
     const std::optional<opzioni> o = leggi_argomenti(argc, argv, solo_testo);
     if (solo_testo) {

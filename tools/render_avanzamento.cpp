@@ -1,30 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/render_avanzamento.h"
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <unistd.h>
 
 #include "tools/render_opzioni.h"
+#include "tools/render_testi.h"
 
 namespace quintavelo {
 
 namespace {
 
-// A time left as a person reads it: "7 S", "2 MIN 05 S", "1 H 20 MIN".
-std::string tempo_restante(double secondi) {
-    const long s = std::lround(std::ceil(secondi));
-    char t[40];
-    if (s < 60)
-        std::snprintf(t, sizeof t, "%ld S", s);
-    else if (s < 3600)
-        std::snprintf(t, sizeof t, "%ld MIN %02ld S", s / 60, s % 60);
-    else
-        std::snprintf(t, sizeof t, "%ld H %02ld MIN", s / 3600, s / 60 % 60);
-    return t;
+// A time left as a person reads it: "7 s", "2 min 05 s", "1 h 20 min".
+QString tempo_restante(double secondi) {
+    const long long s = std::llround(std::ceil(secondi));
+    const auto due_cifre = [](long long v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    if (s < 60) return testi_render::tr("%1 s", "time left").arg(s);
+    if (s < 3600) return testi_render::tr("%1 min %2 s", "time left").arg(s / 60).arg(due_cifre(s % 60));
+    return testi_render::tr("%1 h %2 min", "time left").arg(s / 3600).arg(due_cifre(s / 60 % 60));
 }
 
 // How long work runs before it shows its progress: a second, or the
@@ -49,12 +46,15 @@ void avanzamento_render::mostra(long long fatte, long long totali) {
     if (ora - inizio_ < attesa_ || (larghezza_ > 0 && ora - ultima_ < std::chrono::milliseconds(200))) return;
     ultima_ = ora;
     const double trascorsi = std::chrono::duration<double>(ora - inizio_).count();
-    char riga[128];
-    const int n = std::snprintf(riga, sizeof riga, "%3d%%  RIGA %lld DI %lld  ANCORA %s",
-                                static_cast<int>(100 * fatte / totali), fatte, totali,
-                                tempo_restante(trascorsi * static_cast<double>(totali - fatte) / static_cast<double>(fatte)).c_str());
+    const QString riga =
+        testi_render::tr("%1%  row %2 of %3  %4 left", "progress: percent, rows done, rows in all, time left")
+            .arg(100 * fatte / totali, 3)
+            .arg(fatte)
+            .arg(totali)
+            .arg(tempo_restante(trascorsi * static_cast<double>(totali - fatte) / static_cast<double>(fatte)));
+    const int n = static_cast<int>(riga.size());
     // spaces over the end of a longer line before
-    std::fprintf(stderr, "\r%s%*s", riga, std::max(0, larghezza_ - n), "");
+    std::fprintf(stderr, "\r%s%*s", riga.toLocal8Bit().constData(), std::max(0, larghezza_ - n), "");
     std::fflush(stderr);
     larghezza_ = std::max(larghezza_, n);
 }

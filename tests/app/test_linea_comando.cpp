@@ -84,11 +84,22 @@ void test_linea_comando::eseguito_data() {
     QTest::addColumn<int>("stato");
     QTest::addColumn<QString>("uscita");  // what standard output starts with
     QTest::addColumn<QString>("errore");  // what standard error starts with
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: " << QString();
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "quintavelo " QUINTAVELO_VERSIONE "\n" << QString();
+    QTest::addColumn<QString>("lingua");  // LC_ALL
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: " << QString() << "C";
+    QTest::newRow("--help in Italian") << QStringList{"--help"} << 0 << "Utilizzo: " << QString() << "it_IT.UTF-8";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "quintavelo " QUINTAVELO_VERSIONE "\n" << QString()
+                               << "C";
     QTest::newRow("an unknown option") << QStringList{"--bogus"} << 1 << QString()
-                                       << "quintavelo: Unknown option 'bogus'.\n";
-    QTest::newRow("two files") << QStringList{"a.qvl", "b.qvl"} << 1 << QString() << "quintavelo: one file at most";
+                                       << "quintavelo: Unknown option 'bogus'.\nUsage: quintavelo [options] [FILE]\n"
+                                       << "C";
+    QTest::newRow("an unknown option, in Italian")
+        << QStringList{"--bogus"} << 1 << QString()
+        << "quintavelo: Opzione sconosciuta 'bogus'.\nUtilizzo: quintavelo [opzioni] [FILE]\n" << "it_IT.UTF-8";
+    QTest::newRow("two files") << QStringList{"a.qvl", "b.qvl"} << 1 << QString()
+                               << "quintavelo: one file at most, not 2\nUsage: quintavelo [options] [FILE]\n" << "C";
+    QTest::newRow("two files, in Italian") << QStringList{"a.qvl", "b.qvl"} << 1 << QString()
+                                           << "quintavelo: al massimo un file, non 2\nUtilizzo: quintavelo [opzioni] [FILE]\n"
+                                           << "it_IT.UTF-8";
 }
 
 void test_linea_comando::eseguito() {
@@ -96,13 +107,14 @@ void test_linea_comando::eseguito() {
     QFETCH(int, stato);
     QFETCH(QString, uscita);
     QFETCH(QString, errore);
+    QFETCH(QString, lingua);
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     // no platform a window could open on
     ambiente.insert("QT_QPA_PLATFORM", "nessuna");
     ambiente.remove("DISPLAY");
     ambiente.remove("WAYLAND_DISPLAY");
-    ambiente.insert("LC_ALL", "C");
+    ambiente.insert("LC_ALL", lingua);
     p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(QUINTAVELO_FINESTRA), argomenti);
     QVERIFY(p.waitForFinished(60000));
@@ -112,7 +124,6 @@ void test_linea_comando::eseguito() {
     QCOMPARE(p.exitCode(), stato);
     QVERIFY2(uscita.isEmpty() ? out.isEmpty() : out.startsWith(uscita), qPrintable(out));
     QVERIFY2(errore.isEmpty() ? err.isEmpty() : err.startsWith(errore), qPrintable(err));
-    if (stato == 1) QVERIFY2(err.contains("\nUsage: quintavelo [options] [FILE]\n"), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(test_linea_comando)

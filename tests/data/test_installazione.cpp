@@ -34,7 +34,8 @@ QStringList file_attesi() {
                      "share/man/man1/quintavelo.1.gz",
                      "share/man/man1/quintavelo-render.1.gz",
                      "share/doc/quintavelo/copyright",
-                     "share/doc/quintavelo/changelog.gz"};
+                     "share/doc/quintavelo/changelog.gz",
+                     "share/quintavelo/translations/quintavelo_it.qm"};
     for (int n : lati_icone) f << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(n).arg(id);
     f.sort();
     return f;
@@ -98,6 +99,8 @@ private slots:
     void metainfo();
     void documenti_del_pacchetto();
     void render_installato();
+    void traduzioni_installate_data();
+    void traduzioni_installate();
     void pagina_manuale_di_ogni_opzione();
 
 private:
@@ -293,6 +296,27 @@ void test_installazione::render_installato() {
     QCOMPARE(e.err, QByteArray());
     QCOMPARE(QImage(cartella.filePath("prova.bmp")).size(), QSize(8, 8));
     QVERIFY(QFileInfo(cartella.filePath("prova.qvl")).size() > 0);
+}
+
+void test_installazione::traduzioni_installate_data() {
+    QTest::addColumn<QString>("programma");
+    QTest::addColumn<QString>("lingua");  // LC_ALL
+    QTest::addColumn<QString>("inizio");  // of standard error
+    QTest::newRow("window, English") << "bin/quintavelo" << "C.UTF-8" << "quintavelo: Unknown option";
+    QTest::newRow("window, Italian") << "bin/quintavelo" << "it_IT.UTF-8" << "quintavelo: Opzione sconosciuta";
+}
+
+// The installed programs find their translations from where they are.
+void test_installazione::traduzioni_installate() {
+    QFETCH(QString, programma);
+    QFETCH(QString, lingua);
+    QFETCH(QString, inizio);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("LC_ALL", lingua);
+    ambiente.remove("LANGUAGE");
+    const esecuzione e = esegui(installato(programma), {"--bogus"}, {}, ambiente);
+    QCOMPARE(e.stato, 1);
+    QVERIFY2(QString::fromUtf8(e.err).startsWith(inizio), e.err.constData());
 }
 
 // The manual page has an entry for every option that --help lists and for

@@ -209,21 +209,25 @@ void test_render_immagine::avanzamento_data() {
     QTest::addColumn<bool>("su_terminale");
     QTest::addColumn<QString>("soglia_ms");  // empty: the program's own second
     QTest::addColumn<bool>("mostrato");
-    QTest::newRow("terminal, shown from the start") << true << "0" << true;
-    QTest::newRow("terminal, a render shorter than a second") << true << "" << false;
-    QTest::newRow("pipe") << false << "0" << false;
+    QTest::addColumn<QString>("lingua");  // LC_ALL
+    QTest::newRow("terminal, shown from the start") << true << "0" << true << "C.UTF-8";
+    QTest::newRow("terminal, shown from the start, in Italian") << true << "0" << true << "it_IT.UTF-8";
+    QTest::newRow("terminal, a render shorter than a second") << true << "" << false << "C.UTF-8";
+    QTest::newRow("pipe") << false << "0" << false << "C.UTF-8";
 }
 
 void test_render_immagine::avanzamento() {
     QFETCH(bool, su_terminale);
     QFETCH(QString, soglia_ms);
     QFETCH(bool, mostrato);
+    QFETCH(QString, lingua);
     terminale tty;
     QVERIFY(tty.valido());
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove("QUINTAVELO_AVANZAMENTO_MS");
     if (!soglia_ms.isEmpty()) ambiente.insert("QUINTAVELO_AVANZAMENTO_MS", soglia_ms);
+    ambiente.insert("LC_ALL", lingua);
     p.setProcessEnvironment(ambiente);
     if (su_terminale) p.setStandardErrorFile(tty.lato(), QIODevice::Append);
     // a small area: even the one-second threshold is far away
@@ -245,11 +249,13 @@ void test_render_immagine::avanzamento() {
         QCOMPARE(schermo, QByteArray());
         return;
     }
-    // " 2%  RIGA 1 DI 48  ANCORA 1 S" lines (a row of the picture each),
-    // each after a carriage return, then one of spaces as long as the longest
+    // "  2%  row 1 of 48  1 s left" lines (" 2%  RIGA 1 DI 48  ANCORA 1 S" in
+    // Italian; a row of the picture each), each after a carriage return, then
+    // one of spaces as long as the longest
     const QByteArrayList righe = schermo.split('\r');
     QVERIFY2(righe.size() >= 3 && righe.first().isEmpty() && righe.last().isEmpty(), schermo.constData());
-    const QRegularExpression voce("^ *(\\d+)%  RIGA (\\d+) DI 48  ANCORA [0-9A-Z ]+$");
+    const QRegularExpression voce(lingua.startsWith("it") ? "^ *(\\d+)%  RIGA (\\d+) DI 48  ANCORA \\d+ S$"
+                                                          : "^ *(\\d+)%  row (\\d+) of 48  \\d+ s left$");
     int ultima = 0;
     for (qsizetype i = 1; i + 2 < righe.size(); ++i) {
         const auto m = voce.match(QString::fromLatin1(righe[i]));

@@ -40,7 +40,7 @@
 #include "engine/motore.h"
 #include "engine/spazzata.h"
 #include "engine/veloce/veloce.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "window/qvl_base.h"
 
 using namespace quintavelo;

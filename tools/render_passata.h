@@ -8,7 +8,7 @@
 
 #include "engine/motore.h"
 #include "engine/parametri.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "engine/veloce/veloce.h"
 #include "tools/render_opzioni.h"
 

@@ -9,7 +9,7 @@
 
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "window/controlli.h"
 
 namespace quintavelo {

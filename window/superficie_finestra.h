@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 
 namespace quintavelo {
 

@@ -11,7 +11,7 @@
 
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "window/superficie_finestra.h"
 #include "conta_a_mano.h"
 

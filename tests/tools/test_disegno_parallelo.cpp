@@ -12,7 +12,7 @@
 #include "engine/veloce/veloce.h"
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "render_prova.h"
 
 using namespace quintavelo;

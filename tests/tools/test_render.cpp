@@ -22,7 +22,7 @@
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "files/salvataggio.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "render_prova.h"
 
 using namespace quintavelo;

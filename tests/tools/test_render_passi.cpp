@@ -11,7 +11,7 @@
 #include "engine/motore.h"
 #include "files/file_parametri.h"
 #include "files/salvataggio.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "render_prova.h"
 
 using namespace quintavelo;

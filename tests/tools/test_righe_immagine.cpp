@@ -15,7 +15,7 @@
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
 #include "engine/vista.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "tools/png_righe.h"
 #include "tools/righe_immagine.h"
 

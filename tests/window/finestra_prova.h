@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "files/numeri.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 #include "window/qvl_base.h"
 #include "window/tassello_colore.h"
 

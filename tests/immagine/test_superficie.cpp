@@ -9,7 +9,7 @@
 
 #include "engine/motore.h"
 #include "files/salvataggio.h"
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 
 using namespace quintavelo;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/superficie_immagine.h"
+#include "immagine/superficie_immagine.h"
 
 #include <QPainter>
 

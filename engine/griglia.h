@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace quintavelo {
 
@@ -30,7 +31,7 @@ public:
     }
     // Stores n counts in row riga from column da on; those cells must lie in the grid.
     void scrivi_tratto(int da, int riga, const std::int16_t* conti, int n) {
-        std::copy(conti, conti + n, celle_.begin() + static_cast<std::ptrdiff_t>(indice(da, riga)));
+        std::copy(conti, conti + n, celle_.get() + indice(da, riga));
     }
     bool contiene(int colonna, int riga) const {
         return colonna >= col_min_ && colonna <= col_max_ && riga >= riga_min_ && riga <= riga_max_;
@@ -51,7 +52,15 @@ private:
     }
     int col_min_, col_max_, riga_min_, riga_max_;
     std::size_t larghezza_;
-    std::vector<std::int16_t> celle_;  // row by row
+    // Row by row, from calloc: a large grid comes as zeroed pages, so that a
+    // render pays only for the cells its threads write, each page faulted in
+    // by the thread that first touches it, and the rest never.
+    struct libera {
+        void operator()(std::int16_t* p) const { std::free(p); }
+    };
+    using celle_zero = std::unique_ptr<std::int16_t[], libera>;
+    static celle_zero zeri(std::size_t n);
+    celle_zero celle_;
 };
 
 }  // namespace quintavelo

@@ -212,4 +212,16 @@ percorso_file percorso_bmp(const percorso_file& percorso) {
     return percorso_file::da_byte(b.left(fine) + "bmp");
 }
 
+esito controlla_nome(const percorso_file& percorso) {
+    const QString testa = QString("IMPOSSIBILE SALVARE %1: ").arg(percorso.mostrato());
+    if (percorso.vuoto()) return fallito("IMPOSSIBILE SALVARE: NOME DEL FILE MANCANTE");
+    const QByteArray bmp = percorso_bmp(percorso).byte();
+    if (bmp.isEmpty()) return fallito(testa + "NOME TROPPO CORTO");
+    // the bytes that percorso_bmp replaces
+    if (percorso.byte().mid(bmp.size() - 3).contains('/')) return fallito(testa + "NOME DEL FILE DI MENO DI TRE CARATTERI");
+    if (bmp == percorso.byte())
+        return fallito(testa + "IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI");
+    return {};
+}
+
 }  // namespace quintavelo

@@ -36,6 +36,13 @@ esito leggi_parametri_dati(std::string_view dati, insieme_parametri& p, const QS
 // begins none.
 percorso_file percorso_bmp(const percorso_file& percorso);
 
+// Refuses, before anything is written, a name whose picture path would not
+// be a file of its own beside the parameter file: a path shorter than three
+// characters, a file name of one or two characters (the picture would land
+// outside the chosen folder) and a name ending in "bmp" (its picture path is
+// the name itself). "X.BMP" is fine: its picture X.bmp is another file.
+esito controlla_nome(const percorso_file& percorso);
+
 // Longest item a load accepts.
 inline constexpr std::size_t massimo_item = 4096;
 

@@ -11,13 +11,6 @@
 
 namespace quintavelo {
 
-// Refuses, before anything is written, a name whose picture path would not
-// be a file of its own beside the parameter file: a path shorter than three
-// characters, a file name of one or two characters (the picture would land
-// outside the chosen folder) and a name ending in "bmp" (its picture path is
-// the name itself). "X.BMP" is fine: its picture X.bmp is another file.
-esito controlla_nome(const percorso_file& percorso);
-
 // The picture as the BMP file's bytes: 24 bits a pixel, a fixed resolution
 // so that the same picture always gives the same file. A large picture's
 // rows are shared among up to `threads` threads; the bytes are the same.

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/render_codifica.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,6 +20,8 @@
 #include "files/file_parametri.h"
 #include "tools/png_righe.h"
 #include "tools/render_avanzamento.h"
+#include "tools/scrittori_qt.h"
+#include "tools/render_testi.h"
 
 namespace quintavelo {
 
@@ -173,7 +172,7 @@ public:
             opzioni semplice = o_;
             semplice.campionamento = 1;
             resa r;
-            if (disegna_vista(semplice, r_.parametri, r) != 0) return fallito("MEMORIA INSUFFICIENTE");
+            if (disegna_vista(semplice, r_.parametri, r) != 0) return fallito(testi_render::tr("out of memory"));
             const QByteArray t = testo_conti(*r.m);
             return scrivi(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
         }
@@ -203,7 +202,7 @@ private:
         try {
             e = produci_righe(r, c);
         } catch (const std::bad_alloc&) {
-            e = fallito("MEMORIA INSUFFICIENTE");
+            e = fallito(testi_render::tr("out of memory"));
         }
         avanzamento_.cancella();
         return e;
@@ -231,11 +230,7 @@ public:
         const QByteArray t = testo_conti(*r_.m);
         return scrivi(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
     }
-    const pixel_rgb* intera(std::ptrdiff_t& passo) override {
-        const QImage& im = r_.sup->immagine();
-        passo = im.bytesPerLine() / static_cast<qsizetype>(sizeof(pixel_rgb));
-        return reinterpret_cast<const pixel_rgb*>(im.constBits());
-    }
+    const pixel_rgb* intera(std::ptrdiff_t& passo) override { return r_.sup->pixel(passo); }
 
 private:
     const resa& r_;
@@ -255,8 +250,8 @@ private:
 };
 
 // An encoder's or a render's failure that no errno names.
-int fallimento(destinazione& d, const esito& e, const char* motivo) {
-    d.motivo = e.errore.isEmpty() ? QString(motivo) : e.errore;
+int fallimento(destinazione& d, const esito& e, const QString& motivo) {
+    d.motivo = e.errore.isEmpty() ? motivo : e.errore;
     return EIO;
 }
 
@@ -302,7 +297,7 @@ int scrivi_bmp(destinazione& d, sorgente_render& s) {
     }
     const esito e = s.pixel(c);
     if (guasto.errore()) return guasto.errore();
-    return e ? 0 : fallimento(d, e, "ERRORE NEL CALCOLO DELL'IMMAGINE");
+    return e ? 0 : fallimento(d, e, testi_render::tr("the picture could not be made"));
 }
 
 // The PNG, band by band as the rows come, through libpng.
@@ -328,7 +323,7 @@ int scrivi_png(destinazione& d, sorgente_render& s) {
     const esito e = s.pixel(c);
     if (e && codifica([&] { return png.fine(); })) return 0;
     if (png.errore()) return png.errore();
-    return fallimento(d, e, "ERRORE DEL CODIFICATORE PNG");
+    return fallimento(d, e, testi_render::tr("PNG encoder failure"));
 }
 
 // Another format through Qt's writer, which takes the whole picture.
@@ -336,19 +331,13 @@ int scrivi_con_qt(destinazione& d, sorgente_render& s, const QByteArray& formato
     std::ptrdiff_t passo = 0;
     const pixel_rgb* base = s.intera(passo);
     if (!base) {
-        d.motivo = QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(s.larghezza()).arg(s.altezza());
+        d.motivo = testi_render::tr("not enough memory for a picture of %1x%2").arg(s.larghezza()).arg(s.altezza());
         return ENOMEM;
     }
-    const QImage immagine(reinterpret_cast<const uchar*>(base), s.larghezza(), s.altezza(),
-                          static_cast<qsizetype>(passo) * static_cast<qsizetype>(sizeof(pixel_rgb)), QImage::Format_RGB32);
     QByteArray dati;
-    QBuffer buffer(&dati);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter scrittore(&buffer, formato);
-    if (!scrittore.write(immagine)) {
-        d.motivo = scrittore.errorString().toUpper();
-        return EIO;
-    }
+    const auto inizio = orologio::now();
+    if (!codifica_qt(base, passo, s.larghezza(), s.altezza(), formato, dati, d.motivo)) return EIO;
+    tempi.codifica += ns_da(inizio);
     return scrivi_misurato(d.fd, dati.constData(), static_cast<std::size_t>(dati.size()));
 }
 
@@ -359,7 +348,7 @@ int scrivi_conti(destinazione& d, sorgente_render& s) {
         return guasto ? fallito({}) : esito{};
     });
     if (guasto) return guasto;
-    return e ? 0 : fallimento(d, e, "ERRORE NEL CALCOLO DEI CONTEGGI");
+    return e ? 0 : fallimento(d, e, testi_render::tr("the counts could not be made"));
 }
 
 produttore produttore_immagine(const percorso_file& p, sorgente_render& s) {
@@ -380,7 +369,9 @@ bool formato_a_righe(const percorso_file& p) {
 
 esito controlla_formato(const percorso_file& p) {
     if (formato_a_righe(p)) return {};
-    const QList<QByteArray> scrivibili = QImageWriter::supportedImageFormats();
+    QString motivo;
+    const QList<QByteArray> scrivibili = formati_qt(motivo);
+    if (!motivo.isEmpty()) return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), motivo));
     const QByteArray formato = formato_di(p);
     if (!formato.isEmpty() && scrivibili.contains(formato)) return {};
     QStringList elenco;

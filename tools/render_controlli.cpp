@@ -8,23 +8,18 @@
 #include "engine/arrotonda.h"
 #include "files/bmp.h"
 #include "files/file_parametri.h"
-#include "files/salvataggio.h"
 #include "tools/render_codifica.h"
 #include "tools/render_passata.h"
 #include "tools/render_scrittura.h"
 #include "tools/righe_immagine.h"
+#include "tools/render_testi.h"
 
 namespace quintavelo {
 
 namespace {
 
 // A BMP's header gives its size in 32 bits.
-QString troppo_per_bmp(const opzioni& o) {
-    return QString("%1x%2 IN BMP SONO %3 MB, OLTRE I 4 GB CHE IL FORMATO PUÒ CONTENERE (PNG NON HA QUESTO LIMITE)")
-        .arg(o.larghezza)
-        .arg(o.altezza)
-        .arg(std::ceil(double(bmp_byte(o.larghezza, o.altezza)) / 1048576), 0, 'f', 0);
-}
+double mb_bmp(const opzioni& o) { return std::ceil(double(bmp_byte(o.larghezza, o.altezza)) / 1048576); }
 
 richiesta_righe richiesta_di(const opzioni& o) {
     richiesta_righe r;
@@ -63,11 +58,21 @@ bool controlla(const opzioni& o) {
     }
     if (!bmp_possibile(o.larghezza, o.altezza)) {
         if (!o.salva.vuoto()) {
-            errore(QString("IMPOSSIBILE SALVARE %1: %2").arg(o.salva.mostrato(), troppo_per_bmp(o)));
+            errore(testi_render::tr("cannot save %1: a BMP of %2x%3 takes %4 MB, beyond the 4 GB the format can hold "
+                                    "(PNG has no such limit)")
+                       .arg(o.salva.mostrato())
+                       .arg(o.larghezza)
+                       .arg(o.altezza)
+                       .arg(mb_bmp(o), 0, 'f', 0));
             return false;
         }
         if (!o.immagine.vuoto() && formato_bmp(o.immagine)) {
-            errore(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(o.immagine.mostrato(), troppo_per_bmp(o)));
+            errore(testi_render::tr("cannot write %1: a BMP of %2x%3 takes %4 MB, beyond the 4 GB the format can hold "
+                                    "(PNG has no such limit)")
+                       .arg(o.immagine.mostrato())
+                       .arg(o.larghezza)
+                       .arg(o.altezza)
+                       .arg(mb_bmp(o), 0, 'f', 0));
             return false;
         }
     }

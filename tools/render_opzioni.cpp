@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tools/righe_immagine.h"
+#include "tools/render_testi.h"
 
 namespace quintavelo {
 
@@ -100,7 +101,7 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
             o.altezza = h;
         } else if (arg == "--supersample") {
             if (!intero(valore, o.campionamento) || o.campionamento < 1 || o.campionamento > campionamento_massimo) {
-                errore(QString("CAMPIONAMENTO NON VALIDO: %1 (DA 1 A %2)").arg(testo).arg(campionamento_massimo));
+                errore(testi_render::tr("invalid supersampling: %1 (1 to %2)").arg(testo).arg(campionamento_massimo));
                 return std::nullopt;
             }
         } else if (arg == "--iterations") {

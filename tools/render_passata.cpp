@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/render_passata.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/arrotonda.h"
@@ -12,24 +13,18 @@
 
 namespace quintavelo {
 
-namespace {
+superficie_resa::superficie_resa(int larghezza, int altezza, int righe)
+    : larghezza_(std::max(larghezza, 0)), altezza_(std::max(altezza, 0)), righe_(righe) {
+    try {
+        pixel_ = std::make_unique_for_overwrite<pixel_rgb[]>(static_cast<std::size_t>(larghezza_) *
+                                                             static_cast<std::size_t>(altezza_));
+    } catch (const std::bad_alloc&) {
+    }
+}
 
-// The off-screen surface, with the progress of its yields. They run
-// nothing, so the pass may finish out of order; the black is left to the pass.
-class superficie_render : public superficie_immagine {
-public:
-    superficie_render(int larghezza, int altezza, int righe)
-        : superficie_immagine(larghezza, altezza, false), righe_(righe) {}
-    void cedi_eventi() override { avanzamento.mostra(++fatte_, righe_); }
-    bool solo_immagine() const override { return true; }
-    avanzamento_render avanzamento;
-
-private:
-    int righe_;
-    int fatte_ = 0;
-};
-
-}  // namespace
+void superficie_resa::riempi_nero() const {
+    std::fill_n(pixel_.get(), static_cast<std::size_t>(larghezza_) * static_cast<std::size_t>(altezza_), pixel_nero);
+}
 
 int parametri_vista(const opzioni& o, insieme_parametri& p) {
     p = parametri_predefiniti();
@@ -64,8 +59,8 @@ bool resa_intera(const opzioni& o) {
 int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
     const int righe = campioni_riga(static_cast<std::int16_t>(-arrotonda(o.altezza / 2.0)),
                                     static_cast<std::int16_t>(arrotonda(o.altezza / 2.0)));
-    auto sup = std::make_unique<superficie_render>(o.larghezza, o.altezza, righe);
-    superficie_render& s = *sup;
+    auto sup = std::make_unique<superficie_resa>(o.larghezza, o.altezza, righe);
+    superficie_resa& s = *sup;
     r.sup = std::move(sup);
     if (!s.allocata()) {
         errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o.larghezza).arg(o.altezza));
@@ -76,8 +71,10 @@ int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
     m.inizializza();
     m.parametri = p;
     m.passi = o.passi;
-    // The same counts, bytes and picture for every number of threads.
-    m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(o.threads));
+    // The same counts, bytes and picture for every number of threads; an
+    // area of a few samples is done before threads would have started.
+    const bool poche = double(o.larghezza) * double(o.altezza) < 1e5;
+    m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(poche ? 1 : o.threads));
     try {
         if (!o.semplice && m.finitura_possibile())
             m.finitura([&](int fatte, int totali) { s.avanzamento.mostra(fatte, totali); });

@@ -8,8 +8,9 @@
 
 #include "engine/motore.h"
 #include "engine/parametri.h"
-#include "immagine/superficie_immagine.h"
 #include "engine/veloce/veloce.h"
+#include "files/superficie_pixel.h"
+#include "tools/render_avanzamento.h"
 #include "tools/render_opzioni.h"
 
 namespace quintavelo {
@@ -23,10 +24,43 @@ int parametri_vista(const opzioni& o, insieme_parametri& p);
 // bands: the plain loop, or an area whose picture only the sweep gives.
 bool resa_intera(const opzioni& o);
 
+// The renderer's own surface for a whole render: its pixels in a buffer of
+// its own, the progress of its yields. They run nothing, so the pass may
+// finish out of order; the black is left to the pass.
+class superficie_resa final : public superficie_pixel {
+public:
+    superficie_resa(int larghezza, int altezza, int righe);
+    // False when the picture's memory could not be had.
+    bool allocata() const { return pixel_ != nullptr; }
+    int larghezza_pixel() const override { return larghezza_; }
+    int altezza_pixel() const override { return altezza_; }
+    void cedi_eventi() override { avanzamento.mostra(++fatte_, righe_); }
+    bool solo_immagine() const override { return true; }
+    // The picture, rows passo pixels apart.
+    const pixel_rgb* pixel(std::ptrdiff_t& passo) const {
+        annerisci();
+        passo = larghezza_;
+        return pixel_.get();
+    }
+    avanzamento_render avanzamento;
+
+private:
+    pixel_rgb* righe_scrivibili(std::ptrdiff_t& passo) override {
+        passo = larghezza_;
+        return pixel_.get();
+    }
+    void riempi_nero() const override;
+
+    int larghezza_, altezza_;
+    std::unique_ptr<pixel_rgb[]> pixel_;
+    int righe_;
+    int fatte_ = 0;
+};
+
 // What a whole render leaves for the files: the picture and the engine (its
 // parameter set and count grid).
 struct resa {
-    std::unique_ptr<superficie_immagine> sup;
+    std::unique_ptr<superficie_resa> sup;
     std::unique_ptr<motore> m;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/righe_immagine.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,6 +29,11 @@
 namespace quintavelo {
 
 namespace {
+
+// The texts of the bands (see tools/README.md, "Texts and translations").
+struct testi_righe {
+    Q_DECLARE_TR_FUNCTIONS(righe_render)
+};
 
 // In a smaller area a pixel may be under 0.9 units high, so a device row may
 // get no sample and keep a progress pixel: the sweep's own picture then.
@@ -149,7 +155,7 @@ private:
             try {
                 e = lavoro_(b);
             } catch (const std::bad_alloc&) {
-                e = fallito("MEMORIA INSUFFICIENTE");
+                e = fallito(testi_righe::tr("out of memory"));
             }
             {
                 const std::lock_guard l(m_);
@@ -222,7 +228,7 @@ private:
 // in bands from the top (or, for the pixels alone, from the bottom).
 esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, bool immagine, bool conti) {
     const piano_passata piano(r.larghezza, r.altezza);
-    if (!piano.possibile) return fallito("AREA TROPPO PICCOLA PER LE BANDE");
+    if (!piano.possibile) return fallito(testi_righe::tr("the area is too small for bands"));
     const int w = r.larghezza;
     const bool dal_basso = c.dal_basso && !conti;
     std::vector<int> tenute;  // rows, in the order handed over

@@ -14,14 +14,9 @@
 #include "engine/iterazione.h"
 #include "engine/parametri.h"
 #include "files/scrittura.h"
+#include "files/superficie_pixel.h"
 
 namespace quintavelo {
-
-// A pixel as the off-screen picture keeps it: 0xFFRRGGBB.
-using pixel_rgb = std::uint32_t;
-constexpr pixel_rgb pixel_di(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return 0xFF000000u | static_cast<pixel_rgb>(r) << 16 | static_cast<pixel_rgb>(g) << 8 | b;
-}
 
 inline constexpr int campionamento_massimo = 8;
 

@@ -27,6 +27,7 @@ const QList<int> lati_icone = {16, 32, 48, 64, 128, 256};
 QStringList file_attesi() {
     QStringList f = {"bin/quintavelo",
                      "bin/quintavelo-render",
+                     QStringLiteral(QUINTAVELO_MODULO_QT),
                      "share/applications/" + id + ".desktop",
                      "share/metainfo/" + id + ".metainfo.xml",
                      "share/mime/packages/" + id + ".xml",
@@ -296,6 +297,12 @@ void test_installazione::render_installato() {
     QCOMPARE(e.err, QByteArray());
     QCOMPARE(QImage(cartella.filePath("prova.bmp")).size(), QSize(8, 8));
     QVERIFY(QFileInfo(cartella.filePath("prova.qvl")).size() > 0);
+    // a format of Qt's writers, through the module installed beside it
+    const esecuzione jpeg = esegui(installato("bin/quintavelo-render"), {"--size", "8x8", "--picture", "prova.jpg"},
+                                   cartella.path());
+    QCOMPARE(jpeg.stato, 0);
+    QCOMPARE(jpeg.err, QByteArray());
+    QCOMPARE(QImage(cartella.filePath("prova.jpg")).size(), QSize(8, 8));
 }
 
 void test_installazione::traduzioni_installate_data() {

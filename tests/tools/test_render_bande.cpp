@@ -179,15 +179,15 @@ void test_render_bande::campionamento_rifiutato() {
     QFETCH(QString, valore);
     const esecuzione e = prova::esegui_render({"--supersample=" + valore, "--counts", in_dir("c.txt")});
     QCOMPARE(e.stato, 1);
-    QVERIFY2(e.err.startsWith("CAMPIONAMENTO NON VALIDO: ") && e.err.count('\n') == 1, e.err.constData());
+    QVERIFY2(e.err.startsWith("invalid supersampling: ") && e.err.count('\n') == 1, e.err.constData());
     QCOMPARE(file_in_dir(), QStringList{});
 }
 
 void test_render_bande::bmp_oltre_il_formato_data() {
     QTest::addColumn<QString>("uscita");
     QTest::addColumn<QString>("inizio");
-    QTest::newRow("the save's picture") << "--save" << "IMPOSSIBILE SALVARE ";
-    QTest::newRow("a BMP picture") << "--picture" << "IMPOSSIBILE SCRIVERE ";
+    QTest::newRow("the save's picture") << "--save" << "cannot save ";
+    QTest::newRow("a BMP picture") << "--picture" << "cannot write ";
 }
 
 // A BMP's header counts its bytes in 32 bits: a larger one is refused at
@@ -199,7 +199,7 @@ void test_render_bande::bmp_oltre_il_formato() {
     const esecuzione e = prova::esegui_render({"--size", "65534x65534", uscita, nome, "--counts", in_dir("c.txt")}, 20000);
     QCOMPARE(e.stato, 1);
     const QString err = QString::fromLocal8Bit(e.err);
-    QVERIFY2(err.startsWith(inizio + nome + ": 65534x65534 IN BMP SONO 12288 MB") && e.err.count('\n') == 1, qPrintable(err));
+    QVERIFY2(err.startsWith(inizio + nome + ": a BMP of 65534x65534 takes 12288 MB") && e.err.count('\n') == 1, qPrintable(err));
     QCOMPARE(file_in_dir(), QStringList{});
 }
 

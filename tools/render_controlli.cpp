@@ -56,25 +56,19 @@ bool controlla(const opzioni& o) {
         errore(e.errore);
         return false;
     }
-    if (!bmp_possibile(o.larghezza, o.altezza)) {
-        if (!o.salva.vuoto()) {
-            errore(testi_render::tr("cannot save %1: a BMP of %2x%3 takes %4 MB, beyond the 4 GB the format can hold "
-                                    "(PNG has no such limit)")
-                       .arg(o.salva.mostrato())
-                       .arg(o.larghezza)
-                       .arg(o.altezza)
-                       .arg(mb_bmp(o), 0, 'f', 0));
-            return false;
-        }
-        if (!o.immagine.vuoto() && formato_bmp(o.immagine)) {
-            errore(testi_render::tr("cannot write %1: a BMP of %2x%3 takes %4 MB, beyond the 4 GB the format can hold "
-                                    "(PNG has no such limit)")
-                       .arg(o.immagine.mostrato())
-                       .arg(o.larghezza)
-                       .arg(o.altezza)
-                       .arg(mb_bmp(o), 0, 'f', 0));
-            return false;
-        }
+    // the save's picture, or a BMP picture, beyond what the format can hold
+    const bool salva_bmp = !o.salva.vuoto(), immagine_bmp = !o.immagine.vuoto() && formato_bmp(o.immagine);
+    if ((salva_bmp || immagine_bmp) && !bmp_possibile(o.larghezza, o.altezza)) {
+        const QString testo =
+            salva_bmp ? testi_render::tr("cannot save %1: a BMP of %2x%3 takes %4 MB, beyond the 4 GB the format can "
+                                         "hold (PNG has no such limit)")
+                      : testi_render::tr("cannot write %1: a BMP of %2x%3 takes %4 MB, beyond the 4 GB the format can "
+                                         "hold (PNG has no such limit)");
+        errore(testo.arg((salva_bmp ? o.salva : o.immagine).mostrato())
+                   .arg(o.larghezza)
+                   .arg(o.altezza)
+                   .arg(mb_bmp(o), 0, 'f', 0));
+        return false;
     }
 
     // Refused before anything is allocated: with overcommit a size beyond the

@@ -8,7 +8,7 @@
 #include <QSettings>
 
 #include "files/file_parametri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "immagine/superficie_immagine.h"
 #include "window/controlli.h"
 

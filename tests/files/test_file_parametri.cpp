@@ -11,7 +11,7 @@
 
 #include "files/file_parametri.h"
 #include "files/numeri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 
 using namespace quintavelo;
 

@@ -26,7 +26,7 @@
 
 #include "comune/lettore_fifo.h"
 #include "files/file_parametri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "files/scrittura.h"
 
 using namespace quintavelo;

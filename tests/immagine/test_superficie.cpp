@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/motore.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "immagine/superficie_immagine.h"
 
 using namespace quintavelo;

@@ -11,7 +11,7 @@
 #include "engine/motore.h"
 #include "engine/veloce/veloce.h"
 #include "files/file_parametri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "immagine/superficie_immagine.h"
 #include "render_prova.h"
 

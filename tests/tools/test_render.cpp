@@ -21,7 +21,7 @@
 #include "comune/lettore_fifo.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "immagine/superficie_immagine.h"
 #include "render_prova.h"
 

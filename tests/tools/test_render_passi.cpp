@@ -10,7 +10,7 @@
 
 #include "engine/motore.h"
 #include "files/file_parametri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "immagine/superficie_immagine.h"
 #include "render_prova.h"
 

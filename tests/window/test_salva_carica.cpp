@@ -18,7 +18,7 @@
 #include <cerrno>
 
 #include "files/file_parametri.h"
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 #include "files/scrittura.h"
 #include "finestra_prova.h"
 #include "window/tassello_colore.h"

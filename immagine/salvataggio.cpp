@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/salvataggio.h"
+#include "immagine/salvataggio.h"
 
 #include "files/bmp.h"
 #include "files/file_parametri.h"

@@ -418,8 +418,8 @@ void test_scrittura::destinazioni_speciali_rifiutate_dal_salvataggio() {
     QFETCH(QByteArray, dove);
     QFETCH(QByteArray, tipo);
     const QByteArray speciale = in_dir(dove);
-    const QByteArray altro = in_dir(dove == "vista.bmp" ? "vista.qvl" : "vista.bmp");
-    scrivi(altro, "old");
+    const QByteArray compagno = in_dir(dove == "vista.bmp" ? "vista.qvl" : "vista.bmp");
+    scrivi(compagno, "old");
     if (tipo == "fifo") {
         QCOMPARE(::mkfifo(speciale.constData(), 0600), 0);
     } else if (tipo == "link_fifo") {
@@ -434,7 +434,7 @@ void test_scrittura::destinazioni_speciali_rifiutate_dal_salvataggio() {
     QVERIFY(!e);
     QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: NON È UN FILE REGOLARE").arg(QFile::decodeName(speciale)));
     QCOMPARE(modo_di(speciale), modo);
-    QCOMPARE(contenuto(altro), "old");
+    QCOMPARE(contenuto(compagno), "old");
     QCOMPARE(voci(cartella()), prima);
 }
 

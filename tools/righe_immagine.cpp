@@ -494,7 +494,7 @@ double memoria_righe(const richiesta_righe& r) {
     const double w = r.larghezza, colonne = 2.0 * arrotonda(w / 2.0) + 1;
     // the plan: positions and their pixels, rows and cells
     double byte = 24.0 * (r.altezza / 0.9 + 2) + 16.0 * (w / 0.9 + 2) + 8.0 * (r.altezza + colonne);
-    byte += 2 * byte_per_fascia + 4.0 * w * 2 + 2.0 * std::max(r.campionamento, 1) * w * threads_da_usare(r.threads);
+    byte += 2 * byte_per_fascia + 4.0 * w * 2 + 2.0 * std::max(r.campionamento, 1) * w * righe_in_volo_per_thread * threads_da_usare(r.threads);
     if (r.campionamento > 1) byte += 8.0 * r.campionamento * w;
     return byte;
 }

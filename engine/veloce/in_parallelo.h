@@ -11,6 +11,10 @@
 
 namespace quintavelo {
 
+// Rows' counts each thread holds at once: the row its lanes are being fed
+// from and those whose last points are still in them.
+inline constexpr int righe_in_volo_per_thread = 3;
+
 // calcolatore_righe::conta_righe on threads_da_usare(threads) threads in all,
 // the caller's included, never more than rows; a thread that cannot be
 // started leaves its rows to the others. Returns once every thread started

@@ -13,16 +13,17 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+#include "engine/veloce/flusso_righe.h"
 #include "engine/veloce/veloce.h"
 
 // (this file is compiled once per instruction set: what all share, once)
 #ifndef QUINTAVELO_CONTEGGIO_NUCLEO
 #define QUINTAVELO_CONTEGGIO_NUCLEO
 namespace quintavelo {
-// What one call of the kernel did: the lane-steps executed, and the samples
-// that ran every step without escaping or closing a cycle.
+// What one call of the kernel did: the lane-steps executed, the samples
+// counted, and those that ran every step without escaping or closing a cycle.
 struct conteggio_nucleo {
-    std::uint64_t eseguite = 0, al_limite = 0;
+    std::uint64_t eseguite = 0, campioni = 0, al_limite = 0;
 };
 }  // namespace quintavelo
 #endif
@@ -149,6 +150,7 @@ conteggio_nucleo conta_campioni_hwy(const double* cx, int n, double cy, double z
     HWY_ALIGN double uscita[massimo_lanes];
     HWY_ALIGN double resto[massimo_lanes];
     conteggio_nucleo c;
+    c.campioni = static_cast<std::uint64_t>(n);
     for (int i = 0; i < n; i += largo) {
         const int m = std::min(largo, n - i);
         const double* ingresso = cx + i;
@@ -171,6 +173,9 @@ std::int64_t variante_hwy() { return HWY_TARGET; }
 }  // namespace HWY_NAMESPACE
 }  // namespace quintavelo
 HWY_AFTER_NAMESPACE();
+
+// the kernel whose lanes never idle, for streams of rows
+#include "engine/veloce/corsie-inl.h"
 
 #if HWY_ONCE
 #include <atomic>
@@ -216,6 +221,7 @@ bool sempre() { return true; }
 struct variante_nucleo {
     std::int64_t variante;  // Highway's target bit: lower is better
     nucleo conta;
+    conteggio_nucleo (*flusso)(righe_in_flusso&);
     std::int64_t (*compilata)();  // the target the kernel was really built for
     bool (*eseguibile)();
 };
@@ -223,18 +229,19 @@ struct variante_nucleo {
 // Best first; the build's own baseline last, which every machine runs.
 const variante_nucleo nuclei[] = {
 #if (HWY_TARGETS & HWY_AVX3) && HWY_STATIC_TARGET != HWY_AVX3
-    {HWY_AVX3, &N_AVX3::conta_campioni_hwy, &N_AVX3::variante_hwy, con_avx3},
+    {HWY_AVX3, &N_AVX3::conta_campioni_hwy, &N_AVX3::conta_flusso_hwy, &N_AVX3::variante_hwy, con_avx3},
 #endif
 #if (HWY_TARGETS & HWY_AVX2) && HWY_STATIC_TARGET != HWY_AVX2
-    {HWY_AVX2, &N_AVX2::conta_campioni_hwy, &N_AVX2::variante_hwy, con_avx2},
+    {HWY_AVX2, &N_AVX2::conta_campioni_hwy, &N_AVX2::conta_flusso_hwy, &N_AVX2::variante_hwy, con_avx2},
 #endif
 #if (HWY_TARGETS & HWY_SSE4) && HWY_STATIC_TARGET != HWY_SSE4
-    {HWY_SSE4, &N_SSE4::conta_campioni_hwy, &N_SSE4::variante_hwy, con_sse4},
+    {HWY_SSE4, &N_SSE4::conta_campioni_hwy, &N_SSE4::conta_flusso_hwy, &N_SSE4::variante_hwy, con_sse4},
 #endif
 #if (HWY_TARGETS & HWY_SSSE3) && HWY_STATIC_TARGET != HWY_SSSE3
-    {HWY_SSSE3, &N_SSSE3::conta_campioni_hwy, &N_SSSE3::variante_hwy, con_ssse3},
+    {HWY_SSSE3, &N_SSSE3::conta_campioni_hwy, &N_SSSE3::conta_flusso_hwy, &N_SSSE3::variante_hwy, con_ssse3},
 #endif
-    {HWY_STATIC_TARGET, &HWY_STATIC_DISPATCH(conta_campioni_hwy), &HWY_STATIC_DISPATCH(variante_hwy), sempre},
+    {HWY_STATIC_TARGET, &HWY_STATIC_DISPATCH(conta_campioni_hwy), &HWY_STATIC_DISPATCH(conta_flusso_hwy),
+     &HWY_STATIC_DISPATCH(variante_hwy), sempre},
 };
 
 const variante_nucleo* migliore() {
@@ -254,15 +261,20 @@ const variante_nucleo& in_uso() {
 // Every sample counted, and those at the limit, in this process.
 std::atomic<std::uint64_t> contati{0}, contati_al_limite{0};
 
+std::uint64_t conta(const conteggio_nucleo& c) {
+    contati.fetch_add(c.campioni, std::memory_order_relaxed);
+    if (c.al_limite != 0) contati_al_limite.fetch_add(c.al_limite, std::memory_order_relaxed);
+    return c.eseguite;
+}
+
 }  // namespace
 
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
                              int passi) {
-    const conteggio_nucleo c = in_uso().conta(cx, n, cy, zreal, zimm, conti, passi);
-    contati.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
-    if (c.al_limite != 0) contati_al_limite.fetch_add(c.al_limite, std::memory_order_relaxed);
-    return c.eseguite;
+    return conta(in_uso().conta(cx, n, cy, zreal, zimm, conti, passi));
 }
+
+std::uint64_t conta_flusso(righe_in_flusso& f) { return conta(in_uso().flusso(f)); }
 
 campioni_contati campioni_contati_finora() {
     return {contati.load(std::memory_order_relaxed), contati_al_limite.load(std::memory_order_relaxed)};

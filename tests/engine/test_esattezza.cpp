@@ -21,12 +21,61 @@
 #include "comune/superficie_prova.h"
 #include "engine/motore.h"
 #include "engine/spazzata.h"
+#include "engine/veloce/flusso_righe.h"
 #include "engine/veloce/veloce.h"
 
 using namespace quintavelo;
 using namespace quintavelo::prova;
 
 namespace {
+
+// Every count of an area through conta_righe (the renderer's finish: rows in
+// any order, in streams through the lanes), in the sweep's row order.
+std::vector<std::int16_t> conta_righe_area(calcolatore_righe& c, const vista_righe& v, const geometria& g) {
+    std::vector<double> yy;
+    ogni_posizione(g.ymin, g.ymax, [&](double y) { yy.push_back(y); });
+    const std::size_t n = static_cast<std::size_t>(campioni_riga(v.xmin, v.xmax));
+    std::vector<std::int16_t> tutti(yy.size() * n);
+    c.conta_righe(v, yy, [&](std::size_t k, const std::int16_t* conti) { std::copy(conti, conti + n, tutti.begin() + static_cast<std::ptrdiff_t>(k * n)); });
+    return tutti;
+}
+
+// A stream of rows for the kernel whose lanes never idle, with a given
+// number of buffers: what it hands back, row by row.
+class righe_prova final : public righe_in_flusso {
+public:
+    righe_prova(const std::vector<double>& punti, std::vector<double> cy, double zr, double zi, int limite, int buffer)
+        : righe_in_flusso(punti.data(), static_cast<int>(punti.size()), zr, zi, limite), cy_(std::move(cy)),
+          memoria_(static_cast<std::size_t>(buffer), std::vector<std::int16_t>(punti.size())),
+          consegne(cy_.size(), 0), conti(cy_.size()) {
+        for (auto& m : memoria_) liberi_.push_back(m.data());
+    }
+    presa prendi(std::size_t& k, double& cy, std::int16_t*& c) override {
+        if (liberi_.empty()) return presa::non_ora;
+        if (prossima_ == cy_.size()) return presa::nessuna;
+        k = prossima_++;
+        cy = cy_[k];
+        c = liberi_.back();
+        liberi_.pop_back();
+        std::fill(c, c + n, std::int16_t{-1});  // what the previous row left
+        return presa::riga;
+    }
+    void finita(std::size_t k, std::int16_t* c) override {
+        ++consegne[k];
+        conti[k].assign(c, c + n);
+        liberi_.push_back(c);
+    }
+
+private:
+    std::vector<double> cy_;
+    std::vector<std::vector<std::int16_t>> memoria_;
+    std::vector<std::int16_t*> liberi_;
+    std::size_t prossima_ = 0;
+
+public:
+    std::vector<int> consegne;
+    std::vector<std::vector<std::int16_t>> conti;
+};
 
 // A scripted pass on the recording surface.
 esito_passata esegui(copione c, std::unique_ptr<calcolatore_righe> calcolatore) {
@@ -50,6 +99,8 @@ private slots:
     void limiti();
     void fuga_al_limite_data();
     void fuga_al_limite();
+    void flusso_di_righe_data();
+    void flusso_di_righe();
     void viste_alternate();
     void passate_data();
     void passate();
@@ -108,6 +159,9 @@ void test_esattezza::viste() {
             const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
             QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
                                                                     ": ") + d));
+            const QString r = differenza(attesi, conta_righe_area(*calcolatore_veloce(t), v, g));
+            QVERIFY2(r.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
+                                                                    ", rows in any order: ") + r));
         }
     }
 }
@@ -158,6 +212,9 @@ void test_esattezza::limiti() {
             const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
             QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
                                                                     ": ") + d));
+            const QString r = differenza(attesi, conta_righe_area(*calcolatore_veloce(t), v, g));
+            QVERIFY2(r.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
+                                                                    ", rows in any order: ") + r));
         }
     }
 }
@@ -211,7 +268,53 @@ void test_esattezza::fuga_al_limite() {
                 conta_campioni(cx.data(), static_cast<int>(n), 0, 0, 0, avuti.data(), limite);
                 const QString d = differenza(attesi, avuti);
                 QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + ": " + d));
+                righe_prova flusso(cx, {0, -0.0, 0}, 0, 0, limite, 2);
+                conta_flusso(flusso);
+                for (const std::vector<std::int16_t>& riga : flusso.conti) {
+                    const QString r = differenza(attesi, riga);
+                    QVERIFY2(r.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + ", lanes: " + r));
+                }
             }
+        }
+    }
+}
+
+void test_esattezza::flusso_di_righe_data() {
+    QTest::addColumn<int>("buffer");
+    QTest::addColumn<int>("campioni");
+    QTest::addColumn<int>("passi");
+    for (const int buffer : {1, 2, 3})
+        for (const int campioni : {1, 5, 17, 40, 301})
+            for (const int passi : {7, 1024}) {
+                const std::string nome = std::to_string(buffer) + " buffer(s), " + std::to_string(campioni) +
+                                         " samples a row, at most " + std::to_string(passi) + " steps";
+                QTest::newRow(nome.c_str()) << buffer << campioni << passi;
+            }
+}
+
+// The stream through the lanes: rows that go inside (after which the next
+// row takes the block path) among rows that escape at once or slowly, rows
+// shorter and longer than the lanes, as few buffers as the stream will give:
+// every row handed back once, with the plain loop's counts, on every variant.
+void test_esattezza::flusso_di_righe() {
+    QFETCH(int, buffer);
+    QFETCH(int, campioni);
+    QFETCH(int, passi);
+    std::vector<double> cx(static_cast<std::size_t>(campioni));
+    for (int i = 0; i < campioni; ++i) cx[static_cast<std::size_t>(i)] = -0.7 + 0.95 * i / std::max(campioni - 1, 1);
+    // inside the cardioid, above it, far above it, at its edge
+    const std::vector<double> cy = {0.0, 0.0, 0.0, 1.5, 0.0, 0.65, 0.65, 3.0, 0.0, 0.1, 1.5, 1.5, 0.0};
+    for (const std::int64_t variante : varianti_vettoriali()) {
+        const variante_forzata forzata(variante);
+        righe_prova flusso(cx, cy, 0, 0, passi, buffer);
+        conta_flusso(flusso);
+        for (std::size_t k = 0; k < cy.size(); ++k) {
+            QCOMPARE(flusso.consegne[k], 1);
+            std::vector<std::int16_t> attesi(cx.size());
+            double zr, zi;
+            for (std::size_t i = 0; i < cx.size(); ++i) attesi[i] = conta_fuga(cx[i], cy[k], 0, 0, zr, zi, passi);
+            const QString d = differenza(attesi, flusso.conti[k]);
+            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + QString(", row %1: ").arg(k) + d));
         }
     }
 }
@@ -247,6 +350,12 @@ void test_esattezza::punti_singolari() {
                 conta_campioni(cx.data(), static_cast<int>(n), k.cy, k.zreal, k.zimm, avuti.data());
                 const QString d = differenza(attesi, avuti);
                 QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + ": " + d));
+                righe_prova flusso(cx, {k.cy, k.cy}, k.zreal, k.zimm, passi_massimi, 1);
+                conta_flusso(flusso);
+                for (const std::vector<std::int16_t>& riga : flusso.conti) {
+                    const QString r = differenza(attesi, riga);
+                    QVERIFY2(r.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante)) + ", lanes: " + r));
+                }
             }
         }
     }

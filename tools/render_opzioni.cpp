@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "tools/render_testi.h"
 #include "tools/righe_immagine.h"
 #include "tools/render_testi.h"
 
@@ -106,7 +107,7 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_
             }
         } else if (arg == "--iterations") {
             if (!intero(valore, o.passi) || o.passi < 1 || o.passi > limite_passi) {
-                errore(QString("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
+                errore(testi_render::tr("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
                 return std::nullopt;
             }
         } else if (arg == "--threads") {

@@ -9,6 +9,7 @@
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "tools/render_avanzamento.h"
+#include "tools/render_testi.h"
 #include "tools/righe_immagine.h"
 
 namespace quintavelo {
@@ -44,12 +45,13 @@ void avviso_limite(const opzioni& o, const campioni_contati& prima) {
     const double al_limite = static_cast<double>(ora.al_limite - prima.al_limite);
     // (the plain loop of the benchmark counts nothing here, and says nothing)
     if (tutti == 0 || al_limite <= tutti / 20) return;
-    errore(QString("%1% of the samples reached the limit of %2 %3 without escaping or settling into a cycle; %4")
+    const QString aumento = o.passi < limite_passi ? testi_render::tr("--iterations raises it (up to %1)").arg(limite_passi)
+                                                   : testi_render::tr("this is the largest limit");
+    errore(testi_render::tr("%1% of the samples reached the step limit, %2, without escaping or settling into a "
+                            "cycle; %3")
                .arg(100 * al_limite / tutti, 0, 'f', 1)
                .arg(o.passi)
-               .arg(o.passi == 1 ? "step" : "steps")
-               .arg(o.passi < limite_passi ? QString("--iterations raises it (up to %1)").arg(limite_passi)
-                                           : QString("this is the largest limit")));
+               .arg(aumento));
 }
 
 bool resa_intera(const opzioni& o) {

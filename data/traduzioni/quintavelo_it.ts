@@ -58,5 +58,21 @@ ne mostra i parametri e ne disegna la vista.</translation>
         <comment>progress: percent, rows done, rows in all, time left</comment>
         <translation>%1%  RIGA %2 DI %3  ANCORA %4</translation>
     </message>
+    <message>
+        <source>invalid number of iterations: %1 (1 to %2)</source>
+        <translation>NUMERO DI ITERAZIONI NON VALIDO: %1 (DA 1 A %2)</translation>
+    </message>
+    <message>
+        <source>--iterations raises it (up to %1)</source>
+        <translation>--iterations LO ALZA (FINO A %1)</translation>
+    </message>
+    <message>
+        <source>this is the largest limit</source>
+        <translation>È IL LIMITE PIÙ ALTO</translation>
+    </message>
+    <message>
+        <source>%1% of the samples reached the step limit, %2, without escaping or settling into a cycle; %3</source>
+        <translation>IL %1% DEI CAMPIONI HA RAGGIUNTO IL LIMITE DI PASSI, %2, SENZA FUGGIRE NÉ FERMARSI IN UN CICLO; %3</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 // limit, today's bytes at the default, and the one-line hint when the limit
 // shows in the picture.
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void limite_predefinito();
     void avviso_data();
     void avviso();
+    void avviso_in_italiano();
 
 private:
     QTemporaryDir dir_;
@@ -132,13 +134,13 @@ void test_render_passi::avviso_data() {
     QTest::newRow("the default view: silent") << -0.5 << 0.0 << 1.0 << 1024 << -1.0 << "";
     QTest::newRow("mostly inside, every orbit settles: silent") << -0.1 << 0.0 << 8.0 << 1024 << -1.0 << "";
     QTest::newRow("boundary 1e10 at 1024 steps: all black")
-        << bx << by << 1e10 << 1024 << 100.0 << "% of the samples reached the limit of 1024 steps" + piu;
+        << bx << by << 1e10 << 1024 << 100.0 << "% of the samples reached the step limit, 1024," + piu;
     QTest::newRow("boundary 1e10 at 20000 steps: silent") << bx << by << 1e10 << 20000 << -1.0 << "";
     QTest::newRow("one step: most of the plane stays in the disc")
-        << -0.5 << 0.0 << 1.0 << 1 << 82.7 << "% of the samples reached the limit of 1 step" + piu;
+        << -0.5 << 0.0 << 1.0 << 1 << 82.7 << "% of the samples reached the step limit, 1," + piu;
     QTest::newRow("the cusp's slow orbits at the largest limit")
         << 0.25 << 0.0 << 1e7 << limite_passi << 100.0
-        << "% of the samples reached the limit of 32766 steps" + oltre + "this is the largest limit";
+        << "% of the samples reached the step limit, 32766," + oltre + "this is the largest limit";
 }
 
 // One line on standard error when more than a twentieth of the samples
@@ -168,6 +170,27 @@ void test_render_passi::avviso() {
         QVERIFY2(m.hasMatch(), qPrintable(err));
         QVERIFY2(std::abs(m.captured(1).toDouble() - quota) <= 0.5, qPrintable(err));
     }
+}
+
+// The hint and the refusal in the user's language.
+void test_render_passi::avviso_in_italiano() {
+    const QString carica = in_dir("vista.qvl");
+    QVERIFY(scrivi_parametri(carica, vista(-0.743643887037151, 0.13182590420533, 1e10)));
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove("LANGUAGE");
+    ambiente.insert("LC_ALL", "it_IT.UTF-8");
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "60x40", "--load", carica, "--counts", in_dir("c.txt")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             QString("IL 100.0% DEI CAMPIONI HA RAGGIUNTO IL LIMITE DI PASSI, 1024, SENZA FUGGIRE NÉ FERMARSI IN UN "
+                     "CICLO; --iterations LO ALZA (FINO A 32766)\n"));
+    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--iterations", "0"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString("NUMERO DI ITERAZIONI NON VALIDO: 0 (DA 1 A 32766)\n"));
 }
 
 QTEST_GUILESS_MAIN(test_render_passi)

@@ -63,8 +63,8 @@ def poster(b):
     print("whole process %.1f s, peak resident memory %.0f MiB, PNG %.1f MB (%s)" % (
         t, mib, byte / 1e6, "whole" if intero else "BROKEN"))
     if fasi:
-        print("  compute %.1f s (the bands on every core), encode %.1f s (libpng, one thread, beside the"
-              " compute), write %.1f s, sync and placing %.1f s" % (
+        print("  compute %.1f s (the bands on every core), encode %.1f s (zlib in pieces on every core, beside"
+              " the compute), write %.1f s, sync and placing %.1f s" % (
                   fasi["compute"], fasi["encode"], fasi["write"], fasi["sync"]))
         print("  (compute and encode overlap: a band is encoded while the next is computed)")
     ok_m, ok_t = mib < POSTER_MEMORIA_MIB, t < POSTER_SECONDI

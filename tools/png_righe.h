@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A PNG file written row by row through libpng as the rows come, so that a
-// picture of any size passes through a few rows of memory: 8-bit RGB, no
-// interlacing.
+// A PNG file written band by band as the rows come, so that a picture of any
+// size passes through a few bands of memory: 8-bit RGB, no interlacing, no
+// filters. On one thread through libpng's row API; on several, each band's
+// rows are deflated by zlib in pieces side by side (each piece primed with
+// the 32 KB before it, ended on a byte with a sync flush), and libpng writes
+// the pieces as the picture's data chunks, in order.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +24,7 @@ public:
     // scrivi(dati, n) takes the file's bytes in order and returns 0, or the
     // errno of its failure.
     using uscita = std::function<int(const void* dati, std::size_t n)>;
-    scrittore_png(int larghezza, int altezza, uscita scrivi);
+    scrittore_png(int larghezza, int altezza, uscita scrivi, int threads = 1);
     ~scrittore_png();
     scrittore_png(const scrittore_png&) = delete;
     scrittore_png& operator=(const scrittore_png&) = delete;
@@ -38,9 +41,18 @@ private:
     static void scrivi_png(png_struct_def* png, unsigned char* dati, std::size_t n);
     static void svuota_png(png_struct_def* png);
     bool svuota();
+    bool inizia();
+    // The rows deflated in pieces on threads_ threads (see above); the
+    // chunks written by fine_a_pezzi.
+    bool righe_a_pezzi(const pixel_rgb* pixel, int n);
+    bool fine_a_pezzi();
 
     int larghezza_, altezza_;
     uscita scrivi_;
+    int threads_;
+    unsigned long adler_ = 1;            // of every row's bytes so far
+    std::vector<unsigned char> coda_;    // the last 32 KB of them, which the next piece is primed with
+    bool testa_zlib_ = false;            // the stream's two head bytes written
     png_struct_def* png_ = nullptr;
     png_info_def* info_ = nullptr;
     bool iniziato_ = false, guasto_ = false;

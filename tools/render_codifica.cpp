@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/arrotonda.h"
+#include "engine/veloce/veloce.h"
 #include "files/bmp.h"
 #include "files/file_parametri.h"
 #include "tools/png_righe.h"
@@ -301,14 +302,14 @@ int scrivi_bmp(destinazione& d, sorgente_render& s) {
 }
 
 // The PNG, band by band as the rows come, through libpng.
-int scrivi_png(destinazione& d, sorgente_render& s) {
+int scrivi_png(destinazione& d, sorgente_render& s, int threads) {
     long long scritto = 0;  // the writes' time inside the encoder's
     scrittore_png png(s.larghezza(), s.altezza(), [&](const void* dati, std::size_t n) {
         const auto inizio = orologio::now();
         const int e = scrivi_misurato(d.fd, static_cast<const char*>(dati), n);
         scritto += ns_da(inizio);
         return e;
-    });
+    }, threads);
     const auto codifica = [&](auto&& passo) {
         const auto inizio = orologio::now();
         const long long prima = scritto;
@@ -351,10 +352,10 @@ int scrivi_conti(destinazione& d, sorgente_render& s) {
     return e ? 0 : fallimento(d, e, testi_render::tr("the counts could not be made"));
 }
 
-produttore produttore_immagine(const percorso_file& p, sorgente_render& s) {
+produttore produttore_immagine(const percorso_file& p, sorgente_render& s, int threads) {
     const QByteArray formato = formato_di(p);
     if (formato == "bmp") return misurato([&s](destinazione& d) { return scrivi_bmp(d, s); });
-    if (formato == "png") return misurato([&s](destinazione& d) { return scrivi_png(d, s); });
+    if (formato == "png") return misurato([&s, threads](destinazione& d) { return scrivi_png(d, s, threads); });
     return misurato([&s, formato](destinazione& d) { return scrivi_con_qt(d, s, formato); });
 }
 
@@ -396,7 +397,7 @@ void codifica(const opzioni& o, const insieme_parametri& p, sorgente_render& s, 
         file.push_back({o.salva, testo_parametri(p)});
         file.push_back({percorso_bmp(o.salva), {}, misurato([&s](destinazione& d) { return scrivi_bmp(d, s); })});
     }
-    if (!o.immagine.vuoto()) file.push_back({o.immagine, {}, produttore_immagine(o.immagine, s)});
+    if (!o.immagine.vuoto()) file.push_back({o.immagine, {}, produttore_immagine(o.immagine, s, threads_da_usare(o.threads))});
     if (!o.conti.vuoto()) file.push_back({o.conti, {}, misurato([&s](destinazione& d) { return scrivi_conti(d, s); })});
 }
 

@@ -314,9 +314,16 @@ void test_righe_immagine::png_data() {
     QTest::addColumn<int>("larghezza");
     QTest::addColumn<int>("altezza");
     QTest::addColumn<int>("per_fascia");
-    QTest::newRow("one band") << 200 << 150 << 0;
-    QTest::newRow("odd, bands of 7") << 131 << 97 << 7;
-    QTest::newRow("a row a band") << 33 << 12 << 1;
+    QTest::addColumn<int>("threads");  // of the encoder: 1 is libpng's own rows
+    QTest::newRow("one band") << 200 << 150 << 0 << 1;
+    QTest::newRow("odd, bands of 7") << 131 << 97 << 7 << 1;
+    QTest::newRow("a row a band") << 33 << 12 << 1 << 1;
+    // pieces of at least 256 KB of rows: many at this size, one band's last
+    // piece shorter than the 32 KB window, bands of a single piece
+    QTest::newRow("pieces, one band") << 1601 << 777 << 0 << 8;
+    QTest::newRow("pieces, bands of 61 rows") << 1601 << 777 << 61 << 5;
+    QTest::newRow("pieces, a row a band") << 2001 << 11 << 1 << 4;
+    QTest::newRow("pieces, more threads than pieces") << 57 << 31 << 0 << 15;
 }
 
 // The rows as PNG, band by band, read back: the pass's picture.
@@ -324,12 +331,13 @@ void test_righe_immagine::png() {
     QFETCH(int, larghezza);
     QFETCH(int, altezza);
     QFETCH(int, per_fascia);
+    QFETCH(int, threads);
     const insieme_parametri p = parametri_di(bordo);
     QByteArray file;
     scrittore_png png(larghezza, altezza, [&](const void* d, std::size_t n) {
         file.append(static_cast<const char*>(d), static_cast<qsizetype>(n));
         return 0;
-    });
+    }, threads);
     richiesta_righe r{p, larghezza, altezza};
     r.righe_per_fascia = per_fascia;
     consumatori_righe c;
@@ -345,9 +353,10 @@ void test_righe_immagine::png() {
 void test_righe_immagine::png_scrittura_fallita() {
     const insieme_parametri p = parametri_di(bordo);
     // the second write comes in the middle: a multicolour boundary compresses to more than a buffer
-    for (const int fallisce_a : {1, 2}) {
+    for (const auto& [fallisce_a, threads] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 6}, std::pair{2, 6}}) {
         int scritture = 0;
-        scrittore_png png(1600, 1200, [&](const void*, std::size_t) { return ++scritture == fallisce_a ? ENOSPC : 0; });
+        scrittore_png png(1600, 1200, [&](const void*, std::size_t) { return ++scritture == fallisce_a ? ENOSPC : 0; },
+                          threads);
         richiesta_righe r{p, 1600, 1200};
         r.righe_per_fascia = 50;
         consumatori_righe c;

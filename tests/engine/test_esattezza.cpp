@@ -111,6 +111,8 @@ private slots:
     void lavoratori();
     void righe_in_parallelo_data();
     void righe_in_parallelo();
+    void meta_specchiate_data();
+    void meta_specchiate();
     void threads_negati();
 };
 
@@ -548,6 +550,71 @@ void test_esattezza::righe_in_parallelo_data() {
 // row computer was made for, never more than rows, each row once with its
 // counts. Each thread holds its first row until every thread expected has one
 // (or a while has passed), so each of them shows.
+void test_esattezza::meta_specchiate_data() {
+    QTest::addColumn<double>("centroy");
+    QTest::addColumn<double>("zimm");
+    QTest::addColumn<int>("altezza");
+    QTest::addColumn<int>("campionamento");  // K sample rows a pixel row; 0: the sweep's rows
+    QTest::addColumn<bool>("specchio");      // some rows copied from their mirror images
+    QTest::newRow("on the axis, even height, 2 x 2 samples: every row mirrored") << 0.0 << 0.0 << 40 << 2 << true;
+    QTest::newRow("on the axis, odd height: the rows rounding allows") << 0.0 << 0.0 << 41 << 2 << true;
+    QTest::newRow("on the axis, odd height, one sample a pixel") << 0.0 << 0.0 << 37 << 1 << true;
+    QTest::newRow("z0 = (0, -0): on the axis too") << 0.0 << -0.0 << 40 << 2 << true;
+    QTest::newRow("the centre just off the axis") << 1e-9 << 0.0 << 40 << 2 << false;
+    QTest::newRow("z0 just off the axis") << 0.0 << 1e-300 << 40 << 2 << false;
+    QTest::newRow("z0 off the axis, where the halves differ") << 0.0 << 0.2 << 40 << 2 << false;
+    QTest::newRow("the centre off the axis, where the halves differ") << 0.05 << 0.0 << 40 << 2 << false;
+    QTest::newRow("the sweep's own rows, from -ymax by 0.9: never mirror images") << 0.0 << 0.0 << 40 << 0 << false;
+}
+
+// Rows whose points are mirror images across the real axis (z0 on it, cy and
+// -cy the same bits but the sign) are computed once: the counts of every row
+// are the plain loop's, and exactly one row of each mirrored pair is computed
+// (the samples counted say so); off the axis every row is computed.
+void test_esattezza::meta_specchiate() {
+    QFETCH(double, centroy);
+    QFETCH(double, zimm);
+    QFETCH(int, altezza);
+    QFETCH(int, campionamento);
+    QFETCH(bool, specchio);
+    const int larghezza = 52;
+    const geometria g = geometria_area(larghezza, altezza);
+    const vista_righe v{-0.6, centroy, 1.3, 0, zimm, g.xmin, g.xmax};
+    // the rows: the sweep's, or K sample rows a pixel row at the fractions
+    // (2t + 1) / 2K of its height, as a supersampled picture lays them
+    std::vector<double> yy;
+    if (campionamento == 0)
+        ogni_posizione(g.ymin, g.ymax, [&](double y) { yy.push_back(y); });
+    else
+        for (int r = 0; r < altezza; ++r)
+            for (int t = 0; t < campionamento; ++t)
+                yy.push_back(g.ymax - (static_cast<double>(g.ymax) * (2 * campionamento * r + 2 * t + 1)) /
+                                          (campionamento * altezza));
+    // the rows that must be computed: one of each set whose cy differ in the sign alone
+    std::set<std::uint64_t> moduli;
+    for (const double y : yy) moduli.insert(std::bit_cast<std::uint64_t>(std::fabs(punto_piano(v.centroy, y, v.xmax, v.ingr))));
+    const std::size_t calcolate = zimm == 0 ? moduli.size() : yy.size();
+    QCOMPARE(calcolate < yy.size(), specchio);
+
+    const std::vector<double> cx = punti_riga(v);
+    for (const int t : numeri_threads) {
+        std::vector<std::vector<std::int16_t>> avuti(yy.size());
+        const campioni_contati prima = campioni_contati_finora();
+        calcolatore_veloce(t)->conta_righe(v, yy, [&](std::size_t k, const std::int16_t* conti) {
+            avuti[k].assign(conti, conti + cx.size());
+        });
+        QCOMPARE(campioni_contati_finora().tutti - prima.tutti, calcolate * cx.size());
+        for (std::size_t k = 0; k < yy.size(); ++k) {
+            std::vector<std::int16_t> attesi(cx.size());
+            double zr, zi;
+            const double cy = punto_piano(v.centroy, yy[k], v.xmax, v.ingr);
+            for (std::size_t i = 0; i < cx.size(); ++i) attesi[i] = conta_fuga(cx[i], cy, v.zreal, v.zimm, zr, zi);
+            const QString d = differenza(attesi, avuti[k]);
+            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_threads(t)) + QString(", row %1: ").arg(k) + d));
+        }
+    }
+}
+
 void test_esattezza::righe_in_parallelo() {
     QFETCH(int, threads);
     QFETCH(int, righe);

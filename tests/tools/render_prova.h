@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+
+#include "engine/parametri.h"
 
 namespace quintavelo::prova {
 
@@ -14,8 +17,10 @@ struct esecuzione {
     QByteArray out, err;
 };
 
-inline esecuzione esegui_render(const QStringList& argomenti, int attesa_ms = 120000) {
+inline esecuzione esegui_render(const QStringList& argomenti, int attesa_ms = 120000,
+                                const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(QUINTAVELO_RENDER), argomenti);
     esecuzione e;
     if (!p.waitForFinished(attesa_ms) || p.exitStatus() != QProcess::NormalExit) return e;
@@ -29,6 +34,16 @@ inline esecuzione esegui_render(const QStringList& argomenti, int attesa_ms = 12
 inline QByteArray contenuto(const QString& percorso) {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A boundary view in a multicolour scheme: many colours in every row.
+inline insieme_parametri vista_bordo() {
+    insieme_parametri p = parametri_predefiniti();
+    p.ingr = 1e4;
+    p.centrox = -0.743643887037151;
+    p.centroy = 0.13182590420533;
+    p.modo = 4;
+    return p;
 }
 
 }  // namespace quintavelo::prova

@@ -19,33 +19,16 @@
 using namespace quintavelo;
 using prova::contenuto;
 using prova::esecuzione;
+using prova::vista_bordo;
 
 namespace {
 
-// A boundary view in a multicolour scheme: many colours in every row.
-insieme_parametri vista_bordo() {
-    insieme_parametri p = parametri_predefiniti();
-    p.ingr = 1e4;
-    p.centrox = -0.743643887037151;
-    p.centroy = 0.13182590420533;
-    p.modo = 4;
-    return p;
-}
-
 // The renderer with bands of the given rows (0: its own choice).
 esecuzione esegui_a_bande(const QStringList& argomenti, int righe_fascia) {
-    QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove("QUINTAVELO_RIGHE_FASCIA");
     if (righe_fascia > 0) ambiente.insert("QUINTAVELO_RIGHE_FASCIA", QString::number(righe_fascia));
-    p.setProcessEnvironment(ambiente);
-    p.start(QStringLiteral(QUINTAVELO_RENDER), argomenti);
-    esecuzione e;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return e;
-    e.stato = p.exitCode();
-    e.out = p.readAllStandardOutput();
-    e.err = p.readAllStandardError();
-    return e;
+    return prova::esegui_render(argomenti, 120000, ambiente);
 }
 
 QImage rgb32(const QString& percorso) { return QImage(percorso).convertToFormat(QImage::Format_RGB32); }

@@ -23,18 +23,9 @@
 using namespace quintavelo;
 using prova::contenuto;
 using prova::esecuzione;
+using prova::vista_bordo;
 
 namespace {
-
-// A boundary view in a multicolour scheme: many colours in every row.
-insieme_parametri vista_bordo() {
-    insieme_parametri p = parametri_predefiniti();
-    p.ingr = 1e4;
-    p.centrox = -0.743643887037151;
-    p.centroy = 0.13182590420533;
-    p.modo = 4;
-    return p;
-}
 
 // A pseudo-terminal of the test's own: the renderer's standard error goes to
 // its far side, and the test reads what a terminal would show.

@@ -60,7 +60,8 @@ struct destinazione {
 };
 
 // Writes an output's whole content into d: 0, or the errno of the failure.
-// It runs inside the write, so a failure leaves every old file as it was.
+// It runs inside the write, so a failure leaves every old file as it was;
+// it must not write files through scrivi_insieme itself (one at a time).
 using produttore = std::function<int(destinazione& d)>;
 
 // Bytes from outside (a name, an argument) as a message may show them: see

@@ -776,9 +776,13 @@ void test_scrittura::ucciso_a_ogni_chiamata() {
 }
 
 // A signal that a thread the save does not own takes (as Qt's own threads
-// do): while the files are written it removes them and ends the process,
-// the old pair standing; while they are placed it waits for the pair to be
-// whole, then ends the process.
+// do): while the files are written it removes them and hands on to the
+// signal's own handler, the old pair standing; while they are placed it is
+// handed on only once the pair is whole. The signal's own handler here
+// counts instead of ending the process.
+std::atomic<int> segnali_ricevuti{0};
+void conta_segnale(int) { ++segnali_ricevuti; }
+
 void test_scrittura::segnale_su_un_altro_thread_data() {
     QTest::addColumn<QByteArray>("quando");
     QTest::addColumn<bool>("nuova");  // the pair afterwards: new or old
@@ -798,18 +802,27 @@ void test_scrittura::segnale_su_un_altro_thread() {
     scrivi(qvl, vecchio_qvl);
     scrivi(bmp, vecchio_bmp);
     const QImage img = immagine(5, 4, qRgb(4, 5, 6));
-    const int stato = in_un_figlio([&] {
-        std::signal(SIGTERM, SIG_DFL);  // not the test library's handler: the signal's own course
-        imposta_guasti([&](const char* chiamata, const QByteArray& file) {
-            if (sempre.contains(chiamata)) return EINVAL;
-            // the picture's call: the parameter file is done by then
-            if (quando == chiamata && file.endsWith("vista.bmp")) std::thread([] { ::raise(SIGTERM); }).join();
-            return 0;
-        });
-        salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img);
+    struct sigaction conta {}, prima {};
+    conta.sa_handler = conta_segnale;
+    QCOMPARE(::sigaction(SIGTERM, &conta, &prima), 0);
+    segnali_ricevuti = 0;
+    int durante = -1;  // signals handed on before the save returned
+    imposta_guasti([&](const char* chiamata, const QByteArray& file) {
+        if (sempre.contains(chiamata)) return EINVAL;
+        // the picture's call: the parameter file is done by then
+        if (quando == chiamata && file.endsWith("vista.bmp")) {
+            std::thread([] { ::raise(SIGTERM); }).join();
+            durante = segnali_ricevuti;
+        }
+        return 0;
     });
-    QVERIFY(WIFSIGNALED(stato));
-    QCOMPARE(WTERMSIG(stato), SIGTERM);
+    const esito e = salva_vista(percorso_file::da_byte(qvl), insieme_nuovo(), img);
+    imposta_guasti({});
+    ::sigaction(SIGTERM, &prima, nullptr);
+    QCOMPARE(durante, nuova ? 0 : 1);
+    QCOMPARE(segnali_ricevuti.load(), 1);
+    QCOMPARE(bool(e), nuova);
+    if (!nuova) QCOMPARE(e.errore, QString("IMPOSSIBILE SCRIVERE %1: INTERROTTO").arg(QFile::decodeName(qvl)));
     QCOMPARE(contenuto(qvl), nuova ? testo_parametri(insieme_nuovo()) : vecchio_qvl);
     QCOMPARE(contenuto(bmp), nuova ? bmp_immagine(img) : vecchio_bmp);
     QCOMPARE(voci(cartella()), (QList<QByteArray>{"vista.bmp", "vista.qvl"}));

@@ -89,9 +89,14 @@ QString motivo_errno(int e, bool lettura) {
     }
 }
 
-int scrivi_tutto(int fd, const char* d, std::size_t n) {
+namespace {
+
+// All n bytes through scrivi, which writes some of them and says how many:
+// short writes and EINTR taken care of; 0 or an errno.
+template <class F>
+int a_pezzi(const char* d, std::size_t n, F scrivi) {
     while (n > 0) {
-        const ssize_t k = sistema::s_write(fd, d, std::min<std::size_t>(n, 1 << 30));
+        const ssize_t k = scrivi(d, std::min<std::size_t>(n, 1 << 30));
         if (k < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -103,19 +108,18 @@ int scrivi_tutto(int fd, const char* d, std::size_t n) {
     return 0;
 }
 
+}  // namespace
+
+int scrivi_tutto(int fd, const char* d, std::size_t n) {
+    return a_pezzi(d, n, [fd](const char* p, std::size_t m) { return sistema::s_write(fd, p, m); });
+}
+
 int scrivi_a(int fd, const char* d, std::size_t n, long long offset) {
-    while (n > 0) {
-        const ssize_t k = sistema::s_pwrite(fd, d, std::min<std::size_t>(n, 1 << 30), static_cast<off_t>(offset));
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (k == 0) return EIO;
-        d += k;
-        n -= static_cast<std::size_t>(k);
-        offset += k;
-    }
-    return 0;
+    return a_pezzi(d, n, [&](const char* p, std::size_t m) {
+        const ssize_t k = sistema::s_pwrite(fd, p, m, static_cast<off_t>(offset));
+        if (k > 0) offset += k;
+        return k;
+    });
 }
 
 namespace {
@@ -306,6 +310,17 @@ esito esamina(const std::vector<percorso_file>& percorsi, regole_scrittura regol
     return {};
 }
 
+bool stessa_cartella(const bersaglio& a, const bersaglio& b) {
+    return !a.speciale && !b.speciale && a.id.cdev == b.id.cdev && a.id.cino == b.id.cino;
+}
+
+// Whether b[i] is a regular file and the first of the set in its folder:
+// each folder is listed and synced once.
+bool prima_nella_cartella(const std::vector<bersaglio>& b, std::size_t i) {
+    return !b[i].speciale && std::none_of(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(i),
+                                          [&](const bersaglio& s) { return stessa_cartella(s, b[i]); });
+}
+
 // A name for a temporary file beside nome: hidden, within the length a name
 // may have, and carrying this process's id, so that a later save can tell
 // the temporaries of a save that was killed (see pulisci_vecchi).
@@ -340,8 +355,9 @@ pid_t processo_del_temporaneo(const QByteArray& voce, const QByteArray& nome) {
 // so none of this process's is in use now). Quietly does nothing where the
 // folder cannot be listed.
 void pulisci_vecchi(const std::vector<bersaglio>& b) {
-    for (const bersaglio& t : b) {
-        if (t.speciale) continue;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const bersaglio& t = b[i];
+        if (!prima_nella_cartella(b, i)) continue;
         per_file(t.l.testo_cartella);
         const int fd = s_openat(t.l.cartella.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (fd < 0) continue;
@@ -352,9 +368,15 @@ void pulisci_vecchi(const std::vector<bersaglio>& b) {
         }
         std::vector<QByteArray> vecchi;
         while (const dirent* v = ::readdir(d)) {
-            const QByteArray nome(v->d_name);
-            const pid_t pid = processo_del_temporaneo(nome, t.l.nome);
-            if (pid > 0 && (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))) vecchi.push_back(nome);
+            const QByteArray voce(v->d_name);
+            for (auto s = b.begin() + static_cast<std::ptrdiff_t>(i); s != b.end(); ++s) {
+                if (!stessa_cartella(*s, t)) continue;
+                const pid_t pid = processo_del_temporaneo(voce, s->l.nome);
+                if (pid > 0 && (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))) {
+                    vecchi.push_back(voce);
+                    break;
+                }
+            }
         }
         ::closedir(d);
         for (const QByteArray& v : vecchi) s_unlinkat(t.l.cartella.get(), v.constData());
@@ -601,9 +623,7 @@ esito transazione::posa() {
 esito transazione::sincronizza_cartelle() {
     for (std::size_t i = 0; i < b_.size(); ++i) {
         const bersaglio& t = b_[i];
-        if (t.speciale) continue;
-        const auto stessa_cartella = [&](const bersaglio& s) { return !s.speciale && s.id.cdev == t.id.cdev && s.id.cino == t.id.cino; };
-        if (std::any_of(b_.begin(), b_.begin() + static_cast<std::ptrdiff_t>(i), stessa_cartella)) continue;
+        if (!prima_nella_cartella(b_, i)) continue;
         per_file(t.l.testo_cartella);
         const int fd = s_openat(t.l.cartella.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (fd < 0 && (errno == EACCES || errno == EPERM)) {

@@ -256,9 +256,13 @@ int fallimento(destinazione& d, const esito& e, const QString& motivo) {
     return EIO;
 }
 
-// The BMP, its header first. Into the temporary file each row is written
-// at its place by the thread that made it, as soon as it is done; into a
-// FIFO or a terminal the bands come bottom first, in the file's order.
+// The BMP, its header first. Into the temporary file each band, top band
+// first, goes to its place in one write from the band thread while the
+// next band is computed (rows written by the workers themselves, each at its
+// place, took the file's lock in turn and held the workers up: at 6400 x
+// 4800 the summed writes took 0.9 s against 0.03 s, the bands 0.27 against
+// 0.15 s); into a FIFO or a terminal the bands come bottom first, in the
+// file's order.
 int scrivi_bmp(destinazione& d, sorgente_render& s) {
     const int w = s.larghezza(), h = s.altezza();
     const auto testa = testa_bmp(w, h);
@@ -267,19 +271,20 @@ int scrivi_bmp(destinazione& d, sorgente_render& s) {
     consumatori_righe c;
     if (d.a_offset) {
         if (const int e = scrivi_a_misurato(d.fd, testa.data(), testa.size(), 0)) return e;
-        c.riga = [&](int riga, const pixel_rgb* p) {
-            if (guasto.errore()) return;
-            thread_local std::vector<char> byte;
-            byte.resize(byte_riga);
+        c.fascia = [&, blocco = std::vector<char>()](const fascia_righe& f) mutable {
             const auto inizio = orologio::now();
-            riga_in_bmp(p, w, byte.data());
+            blocco.resize(static_cast<std::size_t>(f.n) * byte_riga);
+            for (int i = 0; i < f.n; ++i)
+                riga_in_bmp(f.pixel + static_cast<std::size_t>(i) * static_cast<std::size_t>(w), w,
+                            blocco.data() + static_cast<std::size_t>(f.n - 1 - i) * byte_riga);
             tempi.codifica += ns_da(inizio);
-            if (const int e = scrivi_a_misurato(d.fd, byte.data(), byte_riga,
-                                                static_cast<long long>(posizione_riga_bmp(riga, w, h))))
+            if (const int e = scrivi_a_misurato(d.fd, blocco.data(), blocco.size(),
+                                                static_cast<long long>(posizione_riga_bmp(f.da + f.n - 1, w, h)))) {
                 guasto.segna(e);
+                return fallito({});
+            }
+            return esito{};
         };
-        // stops the render at the next band after a failed row
-        c.fascia = [&](const fascia_righe&) { return guasto.errore() ? fallito({}) : esito{}; };
     } else {
         if (const int e = scrivi_misurato(d.fd, testa.data(), testa.size())) return e;
         c.dal_basso = true;

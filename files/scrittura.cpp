@@ -428,6 +428,34 @@ int proprietario_e_permessi(int fd, const bersaglio& t, mode_t maschera) {
     return s_fchmod(fd, modo) == 0 ? 0 : errno;
 }
 
+// What linkat answers where the file system has no hard links.
+bool senza_collegamenti(int e) { return non_supportato(e) || e == EPERM || e == EMLINK; }
+
+// A copy of the old file under riserva in its folder, with its owner and
+// permission bits as a new file gets them: where there are no hard links,
+// the old content's stand-in while the new file takes the name. 0 or an
+// errno (an old file the user may not read cannot be copied: the save then
+// fails and everything is put back).
+int copia_vecchio(const bersaglio& t, const QByteArray& riserva) {
+    const int c = t.l.cartella.get();
+    descrittore da(s_openat(c, t.l.nome.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+    if (!da.valido()) return errno;
+    const int a = s_openat(c, riserva.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (a < 0) return errno;
+    int e = 0;
+    std::vector<char> pezzo(1 << 16);
+    for (ssize_t n; !e && (n = s_read(da.get(), pezzo.data(), pezzo.size())) != 0;) {
+        if (n < 0) e = errno == EINTR ? 0 : errno;
+        else e = scrivi_tutto(a, pezzo.data(), static_cast<std::size_t>(n));
+    }
+    if (!e) e = proprietario_e_permessi(a, t, 0);
+    // on the disk before the old file goes: a power loss must not leave
+    // the name's old content only in memory
+    if (!e && s_fdatasync(a) != 0 && !non_supportato(errno)) e = errno;
+    if (s_close(a) != 0 && !e) e = errno;
+    return e;
+}
+
 // One save, in phases. Each phase either succeeds or fails with the whole
 // state known here, and the undo has one owner: until the first old file
 // has gone, the destructor puts every old file back and removes every
@@ -578,16 +606,18 @@ esito transazione::posa() {
                 e = errno;
             } else {
                 // no atomic exchange here: the old file gets a second name
-                // first, so that the name is never without a file
+                // first (or, without hard links, a copy under it), so that
+                // the name is never without a file
                 e = EEXIST;
                 for (int prova = 0; prova < 100 && e == EEXIST; ++prova) {
                     const QByteArray riserva = nome_temporaneo(t.l.nome);
-                    if (s_linkat(c, a, c, riserva.constData()) == 0) {
+                    e = s_linkat(c, a, c, riserva.constData()) == 0 ? 0 : errno;
+                    if (e == 0 || senza_collegamenti(e)) {
+                        // from here the spare name is this save's to remove
                         t.riserva = riserva;
                         t.posa = bersaglio::collegato;
-                        e = 0;
-                    } else {
-                        e = errno;
+                        if (e) e = copia_vecchio(t, riserva);
+                        if (e == EEXIST) t.riserva.clear(), t.posa = bersaglio::da_posare;  // someone else's name
                     }
                 }
                 if (!e && s_renameat(c, da, c, a) != 0) e = errno;

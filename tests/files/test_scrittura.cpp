@@ -86,7 +86,7 @@ insieme_parametri insieme_nuovo() {
 struct guasto_numerato {
     int k = 0, errore = EIO;
     QByteArrayList sempre;
-    int sempre_errore = EINVAL;
+    int sempre_errore = EOPNOTSUPP;
     int contate = 0;
     QByteArray scattato;  // the call that was made to fail
 
@@ -251,6 +251,9 @@ void test_scrittura::ogni_guasto_lascia_una_coppia_intera_data() {
     QTest::newRow("a new pair without unnamed files") << &niente << EIO << "ERRORE DI SCRITTURA" << senza_anonimi;
     QTest::newRow("without either, through a link")
         << &collegamento << EIO << "ERRORE DI SCRITTURA" << senza_scambio + senza_anonimi;
+    // exFAT: the old files copied aside instead of linked
+    QTest::newRow("without exchange, unnamed files or hard links")
+        << &coppia << EIO << "ERRORE DI SCRITTURA" << senza_scambio + senza_anonimi + QByteArrayList{"linkat"};
     QTest::newRow("beside a device written in place") << &coppia_e_nodo << EIO << "ERRORE DI SCRITTURA" << tutto;
 }
 
@@ -696,6 +699,14 @@ void test_scrittura::ordine_delle_chiamate_data() {
         << false << senza_anonimi
         << scritto_q + scritto_b + QByteArrayList{"renameat2(RENAME_NOREPLACE) vista.qvl", "renameat2(RENAME_NOREPLACE) vista.bmp"} +
                sincronia;
+    QTest::newRow("over an old pair, no exchange, unnamed files or hard links")
+        << true << QByteArrayList{"openat(O_TMPFILE)", "renameat2(RENAME_EXCHANGE)", "linkat"}
+        << scritto_q + scritto_b +
+               // each old file copied aside, then replaced
+               QByteArrayList{"write vista.qvl", "fchmod vista.qvl", "fdatasync vista.qvl", "close vista.qvl",
+                              "renameat vista.qvl", "write vista.bmp", "fchmod vista.bmp", "fdatasync vista.bmp",
+                              "close vista.bmp", "renameat vista.bmp"} +
+               sincronia + QByteArrayList{"unlinkat vista.bmp", "unlinkat vista.qvl"};
     QTest::newRow("over an old pair, no atomic exchange")
         << true << senza_scambio
         << anonimi_q + anonimi_b +
@@ -717,7 +728,7 @@ void test_scrittura::ordine_delle_chiamate() {
                                  "renameat2(RENAME_EXCHANGE)", "renameat2(RENAME_NOREPLACE)", "renameat", "fsync", "unlinkat"};
     QByteArrayList fatte;
     imposta_guasti([&](const char* chiamata, const QByteArray& file) {
-        if (sempre.contains(chiamata)) return EINVAL;
+        if (sempre.contains(chiamata)) return EOPNOTSUPP;
         if (contano.contains(chiamata))
             fatte += QByteArray(chiamata) + ' ' + (file == cartella() ? QByteArray("<cartella>") : file.mid(file.lastIndexOf('/') + 1));
         return 0;
@@ -739,6 +750,8 @@ void test_scrittura::ucciso_a_ogni_chiamata_data() {
     QTest::newRow("without atomic exchange") << QByteArrayList{"renameat2(RENAME_EXCHANGE)"};
     QTest::newRow("without unnamed files") << QByteArrayList{"openat(O_TMPFILE)"};
     QTest::newRow("without either") << QByteArrayList{"openat(O_TMPFILE)", "renameat2(RENAME_EXCHANGE)"};
+    QTest::newRow("without exchange, unnamed files or hard links")
+        << QByteArrayList{"openat(O_TMPFILE)", "renameat2(RENAME_EXCHANGE)", "linkat"};
 }
 
 void test_scrittura::ucciso_a_ogni_chiamata() {
@@ -753,7 +766,7 @@ void test_scrittura::ucciso_a_ogni_chiamata() {
         const int stato = in_un_figlio([&] {
             int contate = 0;
             imposta_guasti([&](const char* chiamata, const QByteArray&) {
-                if (sempre.contains(chiamata)) return EINVAL;
+                if (sempre.contains(chiamata)) return EOPNOTSUPP;
                 if (++contate == k) ::raise(SIGKILL);
                 return 0;
             });
@@ -808,7 +821,7 @@ void test_scrittura::segnale_su_un_altro_thread() {
     segnali_ricevuti = 0;
     int durante = -1;  // signals handed on before the save returned
     imposta_guasti([&](const char* chiamata, const QByteArray& file) {
-        if (sempre.contains(chiamata)) return EINVAL;
+        if (sempre.contains(chiamata)) return EOPNOTSUPP;
         // the picture's call: the parameter file is done by then
         if (quando == chiamata && file.endsWith("vista.bmp")) {
             std::thread([] { ::raise(SIGTERM); }).join();

@@ -296,7 +296,7 @@ bool leggi(int argc, char** argv, opzioni& o) {
             o.zimm = std::strtod(argv[++i], nullptr);
         } else if (a == "--iterations" && resta(1)) {
             o.limite = std::atoi(argv[++i]);
-            if (o.limite < 1 || o.limite > 32766) return false;
+            if (o.limite < 1 || o.limite > limite_passi) return false;
         } else if (a == "--threads" && resta(1)) {
             o.threads = std::atoi(argv[++i]);
         } else if (a == "--ripeti" && resta(1)) {
@@ -353,10 +353,6 @@ int main(int argc, char** argv) {
                 hwy::TargetName(HWY_TARGET));
 
     if (o.verifica) {
-        if (o.limite != 1024) {
-            std::printf("verifica: the plain loop counts up to 1024 steps only\n");
-            return 1;
-        }
         // the plain loop over the same points, on every thread
         std::atomic<std::size_t> prossima{0};
         std::atomic<std::size_t> prima_diversa{punti};
@@ -365,7 +361,7 @@ int main(int argc, char** argv) {
             for (std::size_t r; (r = prossima.fetch_add(1)) < w.cy.size();)
                 for (std::size_t i = 0; i < w.cx.size(); ++i) {
                     const std::size_t k = r * w.cx.size() + i;
-                    if (conta_fuga(w.cx[i], w.cy[r], w.zreal, w.zimm, zr, zi) != w.conti[k]) {
+                    if (conta_fuga(w.cx[i], w.cy[r], w.zreal, w.zimm, zr, zi, w.limite) != w.conti[k]) {
                         std::size_t p = prima_diversa.load();
                         while (k < p && !prima_diversa.compare_exchange_weak(p, k)) {
                         }
@@ -383,7 +379,7 @@ int main(int argc, char** argv) {
             double zr, zi;
             const std::size_t r = k / w.cx.size(), i = k % w.cx.size();
             std::printf("verifica: row %zu sample %zu: %d instead of %d\n", r, i, w.conti[k],
-                        conta_fuga(w.cx[i], w.cy[r], w.zreal, w.zimm, zr, zi));
+                        conta_fuga(w.cx[i], w.cy[r], w.zreal, w.zimm, zr, zi, w.limite));
             return 1;
         }
     }

@@ -22,7 +22,11 @@ Every section of the benchmark in this order (--solo picks some); each is also a
                    count checked against the plain one;
   avvio            start-up and exit of quintavelo-render --size 2x2 --save against a bare C++ program;
   campionamento    --supersample 4 against --supersample 1 at 1600 x 1200;
-  poster           a 65534 x 65534 poster of the classic view as PNG: peak memory, time, and its phases.
+  poster           a 65534 x 65534 poster of the classic view as PNG: peak memory, time, and its phases;
+  nucleo           the whole process at three sizes against a tuned exact kernel run in the same run, all
+                   threads and one;
+  profondita       --iterations 20000 at 1920 x 1080, a boundary view at 1e10 and a mostly inside view,
+                   against the plain loop at the same limit (measured once and kept).
 
 Each figure is printed beside its target, met or not, and a summary of the targets ends the run. Run through
 scripts/bench.sh, which builds first.
@@ -30,6 +34,7 @@ scripts/bench.sh, which builds first.
 
 import comune
 import conti
+import nucleo
 import dimensioni
 import finestra
 import passate
@@ -38,7 +43,7 @@ import processo
 import scala
 
 # in the order they run; a module's SEZIONI may hold several sections
-MODULI = [processo, dimensioni, passate, finestra, scala, conti, poster]
+MODULI = [processo, dimensioni, passate, finestra, scala, conti, poster, nucleo]
 
 if __name__ == "__main__":
     comune.principale(*MODULI)

@@ -118,14 +118,18 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
             eseguite += passi * vettori * lanes;
         }
 
-        // An iterate equal bit for bit to the saved one closes a cycle whose
+        // An iterate equal bit for bit to an earlier one closes a cycle whose
         // points have all passed the test: the orbit never escapes (inside).
-        // The saved iterate moves on at every power of two (Brent).
+        // The earlier ones: the one saved at the last power of two (Brent),
+        // and the one at this look's start, which catches a settled orbit of
+        // period 1, 2, 4 or 8 within a look.
         const int fatti = n + passi;
         bool tutti = true;
         for (int j = 0; j < vettori; ++j) {
-            const auto uguale = hn::And(hn::Eq(hn::BitCast(du, zr[j]), hn::BitCast(du, sr[j])),
-                                        hn::Eq(hn::BitCast(du, zi[j]), hn::BitCast(du, si[j])));
+            const auto uguale = hn::Or(hn::And(hn::Eq(hn::BitCast(du, zr[j]), hn::BitCast(du, sr[j])),
+                                               hn::Eq(hn::BitCast(du, zi[j]), hn::BitCast(du, si[j]))),
+                                       hn::And(hn::Eq(hn::BitCast(du, zr[j]), hn::BitCast(du, zr_s[j])),
+                                               hn::Eq(hn::BitCast(du, zi[j]), hn::BitCast(du, zi_s[j]))));
             const M ciclo = hn::AndNot(fatto[j], hn::RebindMask(d, uguale));
             conti[j] = hn::IfThenElse(ciclo, hn::Abs(conti[j]), conti[j]);
             fatto[j] = hn::Or(fatto[j], ciclo);

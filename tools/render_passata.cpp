@@ -6,6 +6,7 @@
 
 #include "engine/arrotonda.h"
 #include "engine/veloce/veloce.h"
+#include "engine/vista.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "tools/render_avanzamento.h"
@@ -36,6 +37,9 @@ int parametri_vista(const opzioni& o, insieme_parametri& p) {
     }
     // what the window's coordinate fields hold after the same load
     for (double* v : {&p.ingr, &p.centrox, &p.centroy, &p.zreal, &p.zimm}) *v = val_testo(num_testo(*v));
+    // and the magnification the pass leaves, which --save then writes, as the
+    // window's save after the same render
+    p.ingr = ingr_minimo(p.ingr);
     return 0;
 }
 

@@ -16,8 +16,9 @@
 namespace quintavelo {
 
 // The parameter set o asks for: the defaults, or the file it loads, as the
-// window's coordinate fields hold them after the same load. 0, or 2 for a
-// parameter file that cannot be read (reported).
+// window's coordinate fields hold them after the same load, with the
+// magnification as the pass leaves it. 0, or 2 for a parameter file that
+// cannot be read (reported).
 int parametri_vista(const opzioni& o, insieme_parametri& p);
 
 // Whether the view is rendered whole, by the pass itself, rather than in

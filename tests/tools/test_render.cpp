@@ -67,6 +67,7 @@ private slots:
     void file_parametri_illeggibile_data();
     void file_parametri_illeggibile();
     void vista_predefinita_salvata();
+    void vista_caricata_come_nella_finestra_data();
     void vista_caricata_come_nella_finestra();
     void griglia_dei_conti();
     void conti_su_uscita_standard();
@@ -196,15 +197,26 @@ void test_render::vista_predefinita_salvata() {
     QCOMPARE(file_in_dir(), (QStringList{"vista.bmp", "vista.qvl"}));
 }
 
-// After a load the renderer draws what the window draws: the coordinates as
-// read back from their fields, the same surface, the same picture and counts.
+// After a load the renderer draws and saves what the window draws and saves:
+// the coordinates as read back from their fields, the same surface, picture
+// and counts, and the parameters as the pass leaves them (the magnification
+// floor written back, as the window's save then writes it).
+void test_render::vista_caricata_come_nella_finestra_data() {
+    QTest::addColumn<double>("ingr");
+    QTest::newRow("magnification 250") << 250.0;
+    QTest::newRow("magnification 0.05, which the pass raises to 0.1") << 0.05;
+    QTest::newRow("magnification -0.05, which the pass raises to 0.1") << -0.05;
+}
+
 void test_render::vista_caricata_come_nella_finestra() {
+    QFETCH(double, ingr);
+    insieme_parametri caricata = vista_caricata();
+    caricata.ingr = ingr;
     const QString carica = in_dir("caricata.qvl");
-    QVERIFY(scrivi_parametri(carica, vista_caricata()));
+    QVERIFY(scrivi_parametri(carica, caricata));
     const esecuzione e = prova::esegui_render({"--size", "64x48", "--threads", "3", "--load", carica, "--save", in_dir("copia.qvl"),
                                  "--counts", in_dir("conti.txt")});
     QCOMPARE(e.stato, 0);
-    QCOMPARE(contenuto(in_dir("copia.qvl")), contenuto(carica));
 
     superficie_immagine sup(64, 48);
     motore m(sup);
@@ -213,6 +225,7 @@ void test_render::vista_caricata_come_nella_finestra() {
     for (double* v : {&m.parametri.ingr, &m.parametri.centrox, &m.parametri.centroy, &m.parametri.zreal, &m.parametri.zimm})
         *v = val_testo(num_testo(*v));
     m.disegno();
+    QCOMPARE(contenuto(in_dir("copia.qvl")), testo_parametri(m.parametri));
     QCOMPARE(contenuto(in_dir("copia.bmp")), bmp_immagine(sup.immagine()));
     QCOMPARE(contenuto(in_dir("conti.txt")), conti_attesi(m));
 }

@@ -45,6 +45,7 @@ dpkg-deb --field "$deb" Package Version Depends
 contenuto=$(dpkg-deb --contents "$deb")
 for f in usr/bin/quintavelo usr/bin/quintavelo-render usr/share/applications/org.quintavelo.quintavelo.desktop \
          usr/share/metainfo/org.quintavelo.quintavelo.metainfo.xml usr/share/mime/packages/org.quintavelo.quintavelo.xml \
+         usr/share/thumbnailers/org.quintavelo.quintavelo.thumbnailer usr/share/quintavelo/translations/quintavelo_it.qm \
          usr/share/man/man1/quintavelo.1.gz usr/share/man/man1/quintavelo-render.1.gz \
          usr/share/doc/quintavelo/copyright usr/share/doc/quintavelo/changelog.gz; do
   grep -q " \./$f\$" <<<"$contenuto" || { echo "pacchetto.sh: $f missing from $(basename "$deb")" >&2; exit 1; }
@@ -91,6 +92,17 @@ tipo=$(chiedi filetype "$lavoro/prova/prova.qvl")
 predefinito=$(chiedi default application/x-quintavelo)
 [ "$predefinito" = org.quintavelo.quintavelo.desktop ] \
   || { echo "pacchetto.sh: xdg-mime says \"$predefinito\" opens a .qvl file" >&2; exit 1; }
+
+# the thumbnailer's command as a file manager runs it, 128 pixels asked for
+comando=$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/org.quintavelo.quintavelo.thumbnailer)
+comando=${comando//%i/$lavoro/prova/prova.qvl}
+comando=${comando//%o/$lavoro/prova/miniatura.png}
+comando=${comando//%s/128}
+(cd "$lavoro" && $comando) && file "$lavoro/prova/miniatura.png" | grep -q 'PNG image data, 128 x 107' \
+  || { echo "pacchetto.sh: the thumbnailer made no 128-pixel PNG: $comando" >&2; exit 1; }
+# the installed renderer finds its translation
+italiano=$(LC_ALL=it_IT.UTF-8 LANGUAGE= /usr/bin/quintavelo-render --size 1x1 2>&1 || true)
+case $italiano in "DIMENSIONE NON VALIDA"*) ;; *) echo "pacchetto.sh: the installed renderer says \"$italiano\" in Italian" >&2; exit 1 ;; esac
 
 echo "== package: remove"
 apt_get remove quintavelo

@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
     // English where there is no translation.
     QCoreApplication app(argc, argv);
     installa_traduzioni(app, QLocale());
-    const char* solo_testo = nullptr;
+    QString solo_testo;
     const std::optional<opzioni> o = leggi_argomenti(argc, argv, solo_testo);
-    if (solo_testo) {
-        std::fputs(solo_testo, stdout);
+    if (!solo_testo.isEmpty()) {
+        std::fputs(solo_testo.toLocal8Bit().constData(), stdout);
         return 0;
     }
     if (!o) return 1;

@@ -64,14 +64,6 @@ produttore misurato(produttore p) {
     };
 }
 
-// The format a picture name asks for: its extension in lower case, after the
-// file name's last dot (none when the name's only dot is its first byte).
-QByteArray formato_di(const percorso_file& p) {
-    const QByteArray nome = p.byte().mid(p.byte().lastIndexOf('/') + 1);
-    const qsizetype punto = nome.lastIndexOf('.');
-    return punto > 0 ? nome.mid(punto + 1).toLower() : QByteArray();
-}
-
 // Rows of a whole picture handed over as a render in bands hands them:
 // each row, then the bands in order.
 esito righe_da_intera(const pixel_rgb* base, std::ptrdiff_t passo, int w, int h, const consumatori_righe& c) {
@@ -366,6 +358,12 @@ produttore produttore_immagine(const percorso_file& p, sorgente_render& s, int t
 
 }  // namespace
 
+QByteArray formato_di(const percorso_file& p) {
+    const QByteArray nome = p.byte().mid(p.byte().lastIndexOf('/') + 1);
+    const qsizetype punto = nome.lastIndexOf('.');
+    return punto > 0 ? nome.mid(punto + 1).toLower() : QByteArray();
+}
+
 bool formato_bmp(const percorso_file& p) { return formato_di(p) == "bmp"; }
 
 bool formato_a_righe(const percorso_file& p) {
@@ -382,9 +380,9 @@ esito controlla_formato(const percorso_file& p) {
     if (!formato.isEmpty() && scrivibili.contains(formato)) return {};
     QStringList elenco;
     for (const QByteArray& f : scrivibili) elenco << QString::fromLatin1(f.toUpper());
-    return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2 (FORMATI: %3)")
+    return fallito(testi_render::tr("cannot write %1: %2 (formats: %3)")
                        .arg(p.mostrato(),
-                            formato.isEmpty() ? QString("NOME SENZA ESTENSIONE DI FORMATO") : QString("FORMATO DI IMMAGINE SCONOSCIUTO"),
+                            formato.isEmpty() ? testi_render::tr("a name without a format's extension") : testi_render::tr("an unknown picture format"),
                             elenco.join(' ')));
 }
 

@@ -27,6 +27,9 @@ esito controlla_formato(const percorso_file& p);
 // than by Qt's writers, which take the whole picture.
 bool formato_a_righe(const percorso_file& p);
 bool formato_bmp(const percorso_file& p);
+// The format a picture name asks for: its extension in lower case, after the
+// file name's last dot (none when the name's only dot is its first byte).
+QByteArray formato_di(const percorso_file& p);
 
 // Where the rendered pixels and counts come from.
 class sorgente_render {

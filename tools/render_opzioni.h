@@ -20,6 +20,7 @@ struct opzioni {
     int threads = 0;  // 0: every core this process may use
     int campionamento = 1;  // --supersample: K x K samples a pixel
     int passi = passi_massimi;  // --iterations: most steps per point
+    int lato_maggiore = 0;  // --longest-side, already applied to larghezza and altezza (0: none)
     bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
 };
 
@@ -28,7 +29,7 @@ inline constexpr int lato_massimo = 65534;
 
 // nullopt after a usage error (already reported), or after --help or
 // --version with the text to show in solo_testo (exit 0).
-std::optional<opzioni> leggi_argomenti(int argc, char** argv, const char*& solo_testo);
+std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_testo);
 
 // A message on standard error, one line.
 void errore(const QString& messaggio);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/render_passata.h"
 
+#include <QStringDecoder>
 #include <algorithm>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/arrotonda.h"
 #include "engine/veloce/veloce.h"
@@ -28,11 +32,59 @@ void superficie_resa::riempi_nero() const {
     std::fill_n(pixel_.get(), static_cast<std::size_t>(larghezza_) * static_cast<std::size_t>(altezza_), pixel_nero);
 }
 
+namespace {
+
+// What a file that is no parameter file is, from its first bytes: a
+// picture of a known format, another binary file, or (empty) text. Only a
+// regular file is looked into, never waited on.
+QString tipo_non_testo(const percorso_file& nome) {
+    const int fd = ::open(nome.byte().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat s {};
+    char inizio[512];
+    ssize_t n = -1;
+    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) n = ::read(fd, inizio, sizeof inizio);
+    ::close(fd);
+    if (n <= 0) return {};
+    const QByteArray b(inizio, n);
+    struct firma {
+        const char* byte;
+        int lunghezza;
+        const char* formato;
+    };
+    static const firma firme[] = {{"BM", 2, "BMP"},           {"\x89PNG\r\n\x1a\n", 8, "PNG"},
+                                  {"\xff\xd8\xff", 3, "JPEG"},  {"GIF87a", 6, "GIF"},
+                                  {"GIF89a", 6, "GIF"},         {"II*\0", 4, "TIFF"},
+                                  {"MM\0*", 4, "TIFF"},         {"\0\0\1\0", 4, "ICO"}};
+    for (const firma& f : firme)
+        if (b.startsWith(QByteArray(f.byte, f.lunghezza)))
+            return testi_render::tr("cannot read %1: it is a %2 picture, not a parameter file")
+                .arg(nome.mostrato(), QString::fromLatin1(f.formato));
+    if (b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
+        return testi_render::tr("cannot read %1: it is a %2 picture, not a parameter file").arg(nome.mostrato(), "WebP");
+    if (b.size() > 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' && QByteArray(" \t\r\n").contains(b[2]))
+        return testi_render::tr("cannot read %1: it is a %2 picture, not a parameter file").arg(nome.mostrato(), "PNM");
+    // text has no control characters but the spacing ones, and reads as
+    // UTF-8 (a character cut at the end of the bytes read is held, not wrong)
+    for (const char c : b)
+        if ((static_cast<unsigned char>(c) < 0x20 && !QByteArray("\t\n\v\f\r").contains(c)) || c == 0x7f)
+            return testi_render::tr("cannot read %1: it is a binary file, not a parameter file").arg(nome.mostrato());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString letto = utf8(b);
+    if (utf8.hasError())
+        return testi_render::tr("cannot read %1: it is a binary file, not a parameter file").arg(nome.mostrato());
+    return {};
+}
+
+}  // namespace
+
 int parametri_vista(const opzioni& o, insieme_parametri& p) {
     p = parametri_predefiniti();
     if (o.carica.vuoto()) return 0;
     if (esito e = leggi_parametri(o.carica, p); !e) {
-        errore(e.errore);
+        // a picture or another binary file, rather than the bytes it starts with
+        const QString tipo = tipo_non_testo(o.carica);
+        errore(tipo.isEmpty() ? e.errore : tipo);
         return 2;
     }
     // what the window's coordinate fields hold after the same load
@@ -69,7 +121,7 @@ int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
     superficie_resa& s = *sup;
     r.sup = std::move(sup);
     if (!s.allocata()) {
-        errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o.larghezza).arg(o.altezza));
+        errore(testi_render::tr("not enough memory for a picture of %1x%2").arg(o.larghezza).arg(o.altezza));
         return 1;
     }
     r.m = std::make_unique<motore>(s);
@@ -88,7 +140,7 @@ int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
             m.disegno();  // the sweep; with --semplice the plain loop, sweep and all
     } catch (const std::bad_alloc&) {  // the count grid of a huge area
         s.avanzamento.cancella();
-        errore(QString("MEMORIA INSUFFICIENTE PER UN'IMMAGINE DI %1x%2").arg(o.larghezza).arg(o.altezza));
+        errore(testi_render::tr("not enough memory for a picture of %1x%2").arg(o.larghezza).arg(o.altezza));
         return 1;
     }
     s.avanzamento.cancella();

@@ -31,6 +31,7 @@ QStringList file_attesi() {
                      "share/applications/" + id + ".desktop",
                      "share/metainfo/" + id + ".metainfo.xml",
                      "share/mime/packages/" + id + ".xml",
+                     "share/thumbnailers/" + id + ".thumbnailer",
                      "share/icons/hicolor/scalable/apps/" + id + ".svg",
                      "share/man/man1/quintavelo.1.gz",
                      "share/man/man1/quintavelo-render.1.gz",
@@ -97,6 +98,8 @@ private slots:
     void icona_scalabile();
     void voce_desktop();
     void tipo_di_file();
+    void miniature_data();
+    void miniature();
     void metainfo();
     void documenti_del_pacchetto();
     void render_installato();
@@ -239,6 +242,55 @@ void test_installazione::tipo_di_file() {
     QCOMPARE(tipo.iconName(), id);
 }
 
+void test_installazione::miniature_data() {
+    QTest::addColumn<QString>("lato");  // %s: the size the file manager asks for
+    QTest::addColumn<bool>("rotto");  // a .qvl that cannot be read
+    for (const char* lato : {"128", "256", "1024"}) QTest::newRow(lato) << QString(lato) << false;
+    QTest::newRow("128, a broken file") << "128" << true;
+}
+
+// The thumbnailer entry's command, run as a file manager runs it: %i the
+// file, %o a PNG to write, %s the longest side asked for; its first word is
+// the installed renderer. A PNG no larger than asked, or for a file that
+// cannot be read a failure and no file.
+void test_installazione::miniature() {
+    QFETCH(QString, lato);
+    QFETCH(bool, rotto);
+    const QByteArray voce = leggi(installato("share/thumbnailers/" + id + ".thumbnailer"));
+    const QString gruppo = "Thumbnailer Entry";
+    QCOMPARE(chiave_desktop(voce, "MimeType", gruppo), QStringLiteral("application/x-quintavelo;"));
+    const QString prova = chiave_desktop(voce, "TryExec", gruppo);
+    QVERIFY(QFileInfo(installato("bin/" + prova)).isExecutable());
+    QStringList comando = chiave_desktop(voce, "Exec", gruppo).split(' ', Qt::SkipEmptyParts);
+    QVERIFY(comando.size() > 1);
+    QCOMPARE(comando.first(), prova);
+
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    const QString vista = cartella.filePath("una vista.qvl"), miniatura = cartella.filePath("miniatura.png");
+    QFile f(vista);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(rotto ? QByteArray(" 1 2 3\r\n") : QByteArray(" 1.5 -.5 0\r\n 0 0 4\r\n 255 255 255\r\n 255 255 255\r\n"
+                                                              " 0 0 0\r\n 2.5 4.3 5.3\r\n 4 80 100\r\n"));
+    f.close();
+    for (QString& parola : comando) {
+        parola.replace("%i", vista);
+        parola.replace("%o", miniatura);
+        parola.replace("%s", lato);
+    }
+    const esecuzione e = esegui(installato("bin/" + comando.takeFirst()), comando);
+    if (rotto) {
+        QVERIFY(e.stato > 0);
+        QVERIFY(!QFileInfo::exists(miniatura));
+        return;
+    }
+    QCOMPARE(e.stato, 0);
+    QVERIFY(leggi(miniatura).startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage im(miniatura);
+    QCOMPARE(std::max(im.width(), im.height()), lato.toInt());
+    QCOMPARE(im.size(), QSize(lato.toInt(), (lato.toInt() * 400 + 240) / 480));
+}
+
 // The metainfo names the installed desktop entry, binaries and file type,
 // the licence, the program's version, and no address at all.
 void test_installazione::metainfo() {
@@ -311,6 +363,8 @@ void test_installazione::traduzioni_installate_data() {
     QTest::addColumn<QString>("inizio");  // of standard error
     QTest::newRow("window, English") << "bin/quintavelo" << "C.UTF-8" << "quintavelo: Unknown option";
     QTest::newRow("window, Italian") << "bin/quintavelo" << "it_IT.UTF-8" << "quintavelo: Opzione sconosciuta";
+    QTest::newRow("renderer, English") << "bin/quintavelo-render" << "C.UTF-8" << "unknown option: --bogus";
+    QTest::newRow("renderer, Italian") << "bin/quintavelo-render" << "it_IT.UTF-8" << "OPZIONE SCONOSCIUTA: --bogus";
 }
 
 // The installed programs find their translations from where they are.
@@ -335,14 +389,16 @@ void test_installazione::pagina_manuale_di_ogni_opzione() {
     const auto nomi = [](const QRegularExpression& forma, const QString& testo) {
         QStringList n;
         for (const auto& m : forma.globalMatch(testo))
-            if (!n.contains(m.captured(1))) n << m.captured(1);
+            // a page writes an option's inner dashes as \- too
+            if (const QString o = m.captured(1).replace("\\-", "-"); !n.contains(o)) n << o;
         n.sort();
         return n;
     };
     const QStringList in_aiuto = nomi(QRegularExpression("(?<![\\w-])--([a-z][a-z-]*)"), QString::fromUtf8(aiuto.out));
     // an entry: a paragraph tag line that starts with the option
     const QStringList in_pagina = nomi(
-        QRegularExpression("^\\.TP\\n\\.B[IR]? (?:\\\\-[a-z] \", \" )?\\\\-\\\\-([a-z][a-z-]*)", QRegularExpression::MultilineOption),
+        QRegularExpression("^\\.TP\\n\\.B[IR]? (?:\\\\-[a-z] \", \" )?\\\\-\\\\-([a-z](?:[a-z]|\\\\-)*)",
+                           QRegularExpression::MultilineOption),
         pagina);
     QVERIFY(in_aiuto.contains("size"));
     QVERIFY(in_aiuto.contains("help"));

@@ -145,10 +145,10 @@ void test_render::caratteri_di_controllo_nei_messaggi_data() {
         << QByteArray("IMPOSSIBILE SCRIVERE %1/\\x1b[2J\\x1b[31m/c.txt: CARTELLA INESISTENTE\n");
     QTest::newRow("an unknown option with an escape sequence")
         << QByteArrayList{"--colore\x1b]0;titolo\x07"}
-        << QByteArray("OPZIONE SCONOSCIUTA: --colore\\x1b]0;titolo\\x07 (--help PER L'USO)\n");
+        << QByteArray("unknown option: --colore\\x1b]0;titolo\\x07 (--help for the usage)\n");
     QTest::newRow("a size with a carriage return")
         << QByteArrayList{"--size", "8x8\rDIMENSIONE VALIDA"}
-        << QByteArray("DIMENSIONE NON VALIDA: 8x8\\rDIMENSIONE VALIDA (ATTESA LARGHEZZAxALTEZZA)\n");
+        << QByteArray("invalid size: 8x8\\rDIMENSIONE VALIDA (expected WIDTHxHEIGHT)\n");
 }
 
 void test_render::caratteri_di_controllo_nei_messaggi() {
@@ -448,8 +448,8 @@ void test_render::dimensione_oltre_la_memoria_rifiutata() {
     const esecuzione e = prova::esegui_render({"--size", "65534x65534", "--picture", in_dir("c.jpg")}, 20000);
     QCOMPARE(e.stato, 1);
     const QString err = QString::fromLocal8Bit(e.err);
-    QVERIFY2(err.startsWith("MEMORIA INSUFFICIENTE: 65534x65534 CHIEDE "), qPrintable(err));
-    QVERIFY2(err.endsWith(QString(" MB, LA MACCHINA NE HA %1 MB\n").arg(std::floor(fisica / 1048576), 0, 'f', 0)), qPrintable(err));
+    QVERIFY2(err.startsWith("not enough memory: 65534x65534 needs "), qPrintable(err));
+    QVERIFY2(err.endsWith(QString(" MB, the machine has %1 MB\n").arg(std::floor(fisica / 1048576), 0, 'f', 0)), qPrintable(err));
     QCOMPARE(file_in_dir(), QStringList{});
 }
 
@@ -621,7 +621,7 @@ void test_render::uccisioni_lasciano_una_coppia_intera() {
 void test_render::aiuto() {
     const esecuzione e = prova::esegui_render({"--help"});
     QCOMPARE(e.stato, 0);
-    QVERIFY(e.out.startsWith("usage: quintavelo-render [--size WxH] [--load FILE] [--save FILE] [--picture FILE] [--counts FILE]"));
+    QVERIFY(e.out.startsWith("usage: quintavelo-render [--size WxH] [--longest-side N] [--load FILE]\n"));
     QCOMPARE(file_in_dir(), QStringList{});
 }
 

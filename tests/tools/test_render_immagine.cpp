@@ -156,7 +156,7 @@ void test_render_immagine::estensione_rifiutata() {
     QCOMPARE(e.stato, 1);
     QCOMPARE(e.err.count('\n'), 1);
     QVERIFY2(QString::fromLocal8Bit(e.err).contains(in_dir(nome)), e.err.constData());
-    QVERIFY2(e.err.contains("FORMATO"), e.err.constData());
+    QVERIFY2(e.err.contains("format"), e.err.constData());
     QCOMPARE(file_in_dir(), QStringList{});
 }
 

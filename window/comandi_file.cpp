@@ -2,7 +2,6 @@
 #include "window/comandi_file.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
@@ -50,20 +49,6 @@ QString comandi_file::cartella_iniziale() {
         QSettings().value(QLatin1String(chiave_cartella), QStringLiteral("c:\\quintavelo")).toString();
     const QFileInfo info(cartella);
     return info.isAbsolute() && info.isDir() ? cartella : QDir::homePath();
-}
-
-QString comandi_file::dialogo_file(QWidget* genitore, bool salvataggio) {
-    QFileDialog d(genitore);
-    d.setObjectName(QStringLiteral("CommonDialog1"));
-    d.setAcceptMode(salvataggio ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(salvataggio ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    d.setNameFilter(QStringLiteral("files quintavelo(*.qvl)"));
-    // no default suffix: a name typed without extension is used as typed
-    d.setDirectory(cartella_iniziale());
-    d.selectFile(QString());
-    if (d.exec() != QDialog::Accepted) return {};
-    const QStringList scelti = d.selectedFiles();
-    return scelti.isEmpty() ? QString() : scelti.first();
 }
 
 void comandi_file::messaggio_errore(QWidget* genitore, const QString& testo) {

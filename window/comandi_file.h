@@ -8,6 +8,7 @@
 
 #include "engine/parametri.h"
 #include "files/scrittura.h"
+#include "window/dialogo_comune.h"
 
 class QWidget;
 
@@ -24,7 +25,7 @@ public:
     comandi_file(QWidget& finestra, insieme_parametri& parametri, const superficie_immagine& immagine,
                  std::function<void()> nascondi, std::function<void()> mostra_e_disegna)
         : finestra_(finestra), parametri_(parametri), immagine_(immagine), nascondi_(std::move(nascondi)),
-          mostra_e_disegna_(std::move(mostra_e_disegna)) {}
+          mostra_e_disegna_(std::move(mostra_e_disegna)), comune_(finestra) {}
 
     // Saves the parameter set and the picture beside it under a chosen name;
     // a failure, or a warning of a save that succeeded, goes to the message.
@@ -42,9 +43,6 @@ public:
     void imposta_dialogo(funzione_dialogo f) { dialogo_ = std::move(f); }
     void imposta_messaggio(funzione_messaggio f) { messaggio_ = std::move(f); }
 
-    // The default dialog, CommonDialog1: modal, one file type, no default
-    // extension, an empty name, starting in cartella_iniziale().
-    static QString dialogo_file(QWidget* genitore, bool salvataggio);
     // The default message: a modal warning box.
     static void messaggio_errore(QWidget* genitore, const QString& testo);
     // The dialog's initial folder: the setting chiave_cartella (default
@@ -57,7 +55,12 @@ private:
     insieme_parametri& parametri_;
     const superficie_immagine& immagine_;
     std::function<void()> nascondi_, mostra_e_disegna_;
-    funzione_dialogo dialogo_ = &comandi_file::dialogo_file;
+    // The default dialog, CommonDialog1: modal, one file type, no default
+    // extension, an empty name, starting in cartella_iniziale().
+    dialogo_comune comune_;
+    funzione_dialogo dialogo_ = [this](QWidget*, bool salvataggio) {
+        return comune_.scegli(salvataggio, cartella_iniziale());
+    };
     funzione_messaggio messaggio_ = &comandi_file::messaggio_errore;
 };
 

@@ -73,7 +73,21 @@ struct flusso {
     const std::vector<double> cx;
     const std::shared_ptr<const preparazione_righe> prep;
     mutable std::atomic<bool> annullato{false};  // the pass no longer wants these rows
+    mutable std::atomic<bool> a_blocchi{false};  // the last row done went mostly inside
 };
+
+// A piece of a row of f: by blocks after a row that went mostly inside (every
+// lane runs long there), otherwise with lanes refilled as their points end.
+void conta_pezzo(const flusso& f, const double* cx, int n, double cy, std::int16_t* conti) {
+    (f.a_blocchi.load(std::memory_order_relaxed) ? conta_campioni : conta_campioni_corsie)(cx, n, cy, f.v.zreal, f.v.zimm,
+                                                                                           conti, f.v.passi);
+}
+// What a row done shows, for the rows after it.
+void nota_riga(const flusso& f, const std::int16_t* conti, int n) {
+    int dentro = 0;
+    for (int i = 0; i < n; ++i) dentro += conti[i] > f.v.passi;
+    f.a_blocchi.store(2 * dentro > n, std::memory_order_relaxed);
+}
 
 // One row ahead of the sweep. Its pieces go, in order, to whoever comes
 // first: one of the computer's threads, or the sweep itself when it needs the row.
@@ -106,7 +120,8 @@ struct riga_avanti {
 //   pezzi_contati                 acq_rel: the last piece's finisher sees every piece before it makes the extras.
 //   preparata, finita             the extras, then finita (seq_cst); read after finita (acquire).
 //   riga_attesa_                  seq_cst, the sweep's half of the handshake with finita (see prendi).
-//   annullato, durata_pezzo_      hints only (relaxed): no count depends on them.
+//   annullato, a_blocchi,         hints only (relaxed): no count depends on them.
+//   durata_pezzo_
 //
 // Everything else belongs to the sweep's thread alone.
 class veloce final : public calcolatore_righe {
@@ -270,7 +285,7 @@ private:
             if (r.pezzo_contato[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
                 std::copy(r.conti.begin() + a, r.conti.begin() + b, conti + a);
             } else {
-                conta_campioni(r.f->cx.data() + a, b - a, r.cy, r.f->v.zreal, r.f->v.zimm, conti + a, r.f->v.passi);
+                conta_pezzo(*r.f, r.f->cx.data() + a, b - a, r.cy, conti + a);
             }
         }
     }
@@ -282,12 +297,13 @@ private:
         const int n = static_cast<int>(f.cx.size());
         const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
         const auto t0 = orologio::now();
-        conta_campioni(f.cx.data() + a, b - a, r.cy, f.v.zreal, f.v.zimm, r.conti.data() + a, f.v.passi);
+        conta_pezzo(f, f.cx.data() + a, b - a, r.cy, r.conti.data() + a);
         const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
         const std::int64_t media = durata_pezzo_.load(std::memory_order_relaxed);
         durata_pezzo_.store(media + (d - media) / peso_media, std::memory_order_relaxed);  // a rough guide is enough
         r.pezzo_contato[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
         if (r.pezzi_contati.fetch_add(1, std::memory_order_acq_rel) + 1 != r.pezzi) return;
+        nota_riga(f, r.conti.data(), n);
         if (f.prep && !f.annullato.load(std::memory_order_relaxed))
             r.preparata = f.prep->prepara(r.j, r.yy, r.conti.data(), n);
         r.finita.store(true, std::memory_order_seq_cst);
@@ -333,8 +349,9 @@ private:
 
     // A row computed on the caller from its stream's sample points.
     static void conta_qui(const flusso& f, double yy, std::int16_t* conti, int n) {
-        conta_campioni(f.cx.data(), std::min(n, static_cast<int>(f.cx.size())),
-                       punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), f.v.zreal, f.v.zimm, conti, f.v.passi);
+        const int m = std::min(n, static_cast<int>(f.cx.size()));
+        conta_pezzo(f, f.cx.data(), m, punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), conti);
+        nota_riga(f, conti, m);
     }
 
     const int threads_;   // in all, the sweep's included

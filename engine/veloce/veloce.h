@@ -36,6 +36,10 @@ std::vector<double> punti_riga(const vista_righe& v);
 // included), for the benchmark.
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
                              int passi = passi_massimi);
+// The same counts with lanes refilled as their points end, not blocks of
+// lanes that wait for their slowest (faster where most points escape).
+std::uint64_t conta_campioni_corsie(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
+                                    int passi = passi_massimi);
 
 // The samples conta_campioni has counted in this process so far, and of
 // those the ones that ran every step without escaping and without closing

@@ -280,6 +280,32 @@ std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, d
 
 std::uint64_t conta_flusso(righe_in_flusso& f) { return conta(in_uso().flusso(f)); }
 
+std::uint64_t conta_campioni_corsie(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
+                                    int passi) {
+    // one row, its counts straight into conti
+    class una_riga final : public righe_in_flusso {
+    public:
+        una_riga(const double* punti, int campioni, double z0r, double z0i, int limite, double y, std::int16_t* c)
+            : righe_in_flusso(punti, campioni, z0r, z0i, limite), cy_(y), conti_(c) {}
+        presa prendi(std::size_t& k, double& cy, std::int16_t*& c) override {
+            if (data_) return presa::nessuna;
+            data_ = true;
+            k = 0;
+            cy = cy_;
+            c = conti_;
+            return presa::riga;
+        }
+        void finita(std::size_t, std::int16_t*) override {}
+
+    private:
+        const double cy_;
+        std::int16_t* const conti_;
+        bool data_ = false;
+    };
+    una_riga r(cx, n, zreal, zimm, passi, cy, conti);
+    return conta_flusso(r);
+}
+
 campioni_contati campioni_contati_finora() {
     return {contati.load(std::memory_order_relaxed), contati_al_limite.load(std::memory_order_relaxed)};
 }

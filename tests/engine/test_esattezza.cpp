@@ -40,6 +40,18 @@ std::vector<std::int16_t> conta_righe_area(calcolatore_righe& c, const vista_rig
     return tutti;
 }
 
+// Both ways the fast computer gives an area's counts (row by row as a sweep
+// asks for them, and rows in any order), against the plain ones: empty when
+// equal, else where and how they differ.
+QString differenza_veloce(const std::vector<std::int16_t>& attesi, const vista_righe& v, const geometria& g,
+                          std::int64_t variante, int threads) {
+    const QString dove = QString::fromStdString(nome_variante(variante) + ", " + nome_threads(threads));
+    if (QString d = differenza(attesi, conta_area(*calcolatore_veloce(threads), v, g)); !d.isEmpty()) return dove + ": " + d;
+    if (QString d = differenza(attesi, conta_righe_area(*calcolatore_veloce(threads), v, g)); !d.isEmpty())
+        return dove + ", rows in any order: " + d;
+    return {};
+}
+
 // A stream of rows for the kernel whose lanes never idle, with a given
 // number of buffers: what it hands back, row by row.
 class righe_prova final : public righe_in_flusso {
@@ -158,12 +170,8 @@ void test_esattezza::viste() {
         const variante_forzata forzata(variante);
         QCOMPARE(variante_in_uso(), variante);
         for (const int t : numeri_threads) {
-            const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
-            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
-                                                                    ": ") + d));
-            const QString r = differenza(attesi, conta_righe_area(*calcolatore_veloce(t), v, g));
-            QVERIFY2(r.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
-                                                                    ", rows in any order: ") + r));
+            const QString d = differenza_veloce(attesi, v, g, variante, t);
+            QVERIFY2(d.isEmpty(), qPrintable(d));
         }
     }
 }
@@ -211,12 +219,8 @@ void test_esattezza::limiti() {
     for (const std::int64_t variante : varianti_vettoriali()) {
         const variante_forzata forzata(variante);
         for (const int t : numeri_threads) {
-            const QString d = differenza(attesi, conta_area(*calcolatore_veloce(t), v, g));
-            QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
-                                                                    ": ") + d));
-            const QString r = differenza(attesi, conta_righe_area(*calcolatore_veloce(t), v, g));
-            QVERIFY2(r.isEmpty(), qPrintable(QString::fromStdString(nome_variante(variante) + ", " + nome_threads(t) +
-                                                                    ", rows in any order: ") + r));
+            const QString d = differenza_veloce(attesi, v, g, variante, t);
+            QVERIFY2(d.isEmpty(), qPrintable(d));
         }
     }
 }

@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "engine/motore.h"
+
 #include "engine/parametri.h"
 
 namespace quintavelo::prova {
@@ -28,6 +30,18 @@ inline esecuzione esegui_render(const QStringList& argomenti, int attesa_ms = 12
     e.out = p.readAllStandardOutput();
     e.err = p.readAllStandardError();
     return e;
+}
+
+// The count grid text the renderer should write, from the engine's own grid.
+inline QByteArray conti_attesi(const motore& m) {
+    QByteArray t = QByteArray::number(m.xmin) + ' ' + QByteArray::number(m.xmax) + ' ' + QByteArray::number(m.ymin) +
+                   ' ' + QByteArray::number(m.ymax) + '\n';
+    for (int r = m.ymax; r >= m.ymin; --r) {
+        QByteArrayList riga;
+        for (int c = m.xmin; c <= m.xmax; ++c) riga += QByteArray::number(m.mappa.leggi(c, r));
+        t += riga.join(' ') + '\n';
+    }
+    return t;
 }
 
 // A file's bytes, or "<missing>" when it cannot be read.

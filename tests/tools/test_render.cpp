@@ -26,22 +26,11 @@
 #include "render_prova.h"
 
 using namespace quintavelo;
+using prova::conti_attesi;
 using prova::contenuto;
 using prova::esecuzione;
 
 namespace {
-
-// The count grid text the renderer should write, from the engine's own grid.
-QByteArray conti_attesi(const motore& m) {
-    QByteArray t = QByteArray::number(m.xmin) + ' ' + QByteArray::number(m.xmax) + ' ' + QByteArray::number(m.ymin) +
-                   ' ' + QByteArray::number(m.ymax) + '\n';
-    for (int r = m.ymax; r >= m.ymin; --r) {
-        QByteArrayList riga;
-        for (int c = m.xmin; c <= m.xmax; ++c) riga += QByteArray::number(m.mappa.leggi(c, r));
-        t += riga.join(' ') + '\n';
-    }
-    return t;
-}
 
 insieme_parametri vista_caricata() {
     insieme_parametri p = parametri_predefiniti();

@@ -16,21 +16,11 @@
 #include "render_prova.h"
 
 using namespace quintavelo;
+using prova::conti_attesi;
 using prova::contenuto;
 using prova::esecuzione;
 
 namespace {
-
-QByteArray conti_di(const motore& m) {
-    QByteArray t = QByteArray::number(m.xmin) + ' ' + QByteArray::number(m.xmax) + ' ' + QByteArray::number(m.ymin) +
-                   ' ' + QByteArray::number(m.ymax) + '\n';
-    for (int r = m.ymax; r >= m.ymin; --r) {
-        QByteArrayList riga;
-        for (int c = m.xmin; c <= m.xmax; ++c) riga += QByteArray::number(m.mappa.leggi(c, r));
-        t += riga.join(' ') + '\n';
-    }
-    return t;
-}
 
 insieme_parametri vista(double centrox, double centroy, double ingr) {
     insieme_parametri p = parametri_predefiniti();
@@ -96,7 +86,7 @@ void test_render_passi::limite() {
     QVERIFY(leggi_parametri(carica, m.parametri));
     m.passi = passi;
     m.disegno();
-    QCOMPARE(contenuto(in_dir("c.txt")), conti_di(m));
+    QCOMPARE(contenuto(in_dir("c.txt")), conti_attesi(m));
     QCOMPARE(contenuto(in_dir("v.bmp")), bmp_immagine(sup.immagine()));
     // the parameter file does not carry the limit
     QCOMPARE(contenuto(in_dir("v.qvl")), contenuto(carica));
@@ -118,7 +108,7 @@ void test_render_passi::limite_predefinito() {
     motore m(sup);
     QVERIFY(leggi_parametri(carica, m.parametri));
     m.disegno();
-    QCOMPARE(contenuto(in_dir("a.txt")), conti_di(m));
+    QCOMPARE(contenuto(in_dir("a.txt")), conti_attesi(m));
 }
 
 void test_render_passi::avviso_data() {

@@ -99,8 +99,9 @@ void test_in_ordine::fallimento_del_calcolo() {
         });
     QVERIFY(!e);
     QCOMPARE(e.errore, QString("frame 50 failed"));
-    for (int i = 0; i < visti.size(); ++i) QCOMPARE(visti[i], i);  // a prefix, in order
-    QVERIFY(visti.size() <= 50);
+    QList<int> attesi;  // every frame before the failure, in order
+    for (int k = 0; k < 50; ++k) attesi << k;
+    QCOMPARE(visti, attesi);
     QCOMPARE(dopo.load(), 0);  // nothing taken more than the lead ahead of the failure
 }
 

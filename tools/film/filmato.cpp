@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCoreApplication>
+
 #include "tools/film/filmato.h"
 
 #include <QByteArray>
@@ -25,6 +27,10 @@ extern "C" {
 #include "files/sistema.h"
 
 namespace quintavelo {
+
+namespace {
+QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
+}  // namespace
 
 using namespace sistema;
 
@@ -120,9 +126,9 @@ esito controlla_filmato(const impostazioni_filmato& i, const percorso_file& nome
     if (i.tipo == tipo_filmato::y4m) return {};
     prepara_registro();
     if (!avcodec_find_encoder_by_name(nome_codec(i.tipo)))
-        return fallito(QString("cannot make the movie %1: this FFmpeg has no %2 encoder").arg(nome.mostrato(), nome_codec(i.tipo)));
+        return fallito(tr("cannot make the movie %1: this FFmpeg has no %2 encoder").arg(nome.mostrato(), nome_codec(i.tipo)));
     if (i.tipo != tipo_filmato::webm && (i.larghezza % 2 || i.altezza % 2))
-        return fallito(QString("cannot make the movie %1: H.264 needs an even width and height, not %2x%3")
+        return fallito(tr("cannot make the movie %1: H.264 needs an even width and height, not %2x%3")
                            .arg(nome.mostrato())
                            .arg(i.larghezza)
                            .arg(i.altezza));
@@ -450,7 +456,7 @@ private:
     int errore_av(const char* fase, int r) {
         if (uscita_.errore) return uscita_.errore;
         const QString registro = ultimo_errore_av();
-        d_.motivo = QString("the movie's %1 failed: %2%3").arg(fase, testo_av(r), registro.isEmpty() ? QString() : " (" + registro + ")");
+        d_.motivo = tr("the movie's %1 failed: %2%3").arg(fase, testo_av(r), registro.isEmpty() ? QString() : " (" + registro + ")");
         return EIO;
     }
 

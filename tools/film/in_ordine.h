@@ -2,6 +2,7 @@
 #pragma once
 // Frames made several at once and handed on strictly in order.
 
+#include <QCoreApplication>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -22,11 +23,12 @@ namespace quintavelo {
 // calling thread, in the order of k, each the moment its frame is ready
 // (never waiting while the frame it needs is there). At most `anticipo`
 // frames (at least `paralleli`) are taken ahead of the one to hand on, so
-// memory stays bounded however slow consuma is. The first failure of
-// either ends the work: no frame is taken after it, frames in progress are
-// finished and dropped, and it is returned. A calcola that throws counts
-// as a failure (std::bad_alloc: "not enough memory"). The threads start
-// with every signal blocked.
+// memory stays bounded however slow consuma is. A failure of calcola at
+// frame k stops the taking of frames; the frames before k are still
+// finished and handed on, and then k's failure is returned. A failure of
+// consuma ends the work at once and is returned. A calcola that throws
+// counts as a failure (std::bad_alloc: "not enough memory"). The threads
+// start with every signal blocked.
 template <class T>
 esito in_ordine(int primo, int ultimo, int paralleli, int anticipo,
                 const std::function<esito(int k, T& fatto)>& calcola,
@@ -39,15 +41,10 @@ esito in_ordine(int primo, int ultimo, int paralleli, int anticipo,
     std::mutex m;
     std::condition_variable cambiato;
     int da_prendere = primo, da_consegnare = primo;
-    bool fermo = false;
-    esito errore;
+    int primo_fallito = ultimo + 1;  // the lowest frame whose calcola failed
+    esito errore_calcolo;
+    bool fermo = false;  // no frame is taken any more
 
-    const auto ferma = [&](esito e) {
-        const std::lock_guard<std::mutex> l(m);
-        if (errore) errore = std::move(e);
-        fermo = true;
-        cambiato.notify_all();
-    };
     const auto lavora = [&] {
         for (;;) {
             int k;
@@ -62,14 +59,19 @@ esito in_ordine(int primo, int ultimo, int paralleli, int anticipo,
             try {
                 e = calcola(k, fatto);
             } catch (const std::bad_alloc&) {
-                e = fallito("not enough memory");
+                e = fallito(QCoreApplication::translate("film", "not enough memory"));
             } catch (const std::exception& x) {
                 e = fallito(QString::fromLocal8Bit(x.what()));
             }
-            if (!e) return ferma(std::move(e));
             const std::lock_guard<std::mutex> l(m);
-            pronti[static_cast<std::size_t>((k - primo) % anticipo)] = std::move(fatto);
+            if (e) {
+                pronti[static_cast<std::size_t>((k - primo) % anticipo)] = std::move(fatto);
+            } else {
+                fermo = true;
+                if (k < primo_fallito) primo_fallito = k, errore_calcolo = std::move(e);
+            }
             cambiato.notify_all();
+            if (!e) return;
         }
     };
 
@@ -81,25 +83,29 @@ esito in_ordine(int primo, int ultimo, int paralleli, int anticipo,
             nomina_filo(fili.back(), "qv-fotogramma");
         }
     }
+    esito errore;
     for (int k = primo; k <= ultimo; ++k) {
         std::optional<T> fatto;
         {
             std::unique_lock<std::mutex> l(m);
             auto& posto = pronti[static_cast<std::size_t>((k - primo) % anticipo)];
-            cambiato.wait(l, [&] { return fermo || posto.has_value(); });
-            if (fermo) break;
+            cambiato.wait(l, [&] { return k >= primo_fallito || posto.has_value(); });
+            if (k >= primo_fallito) {
+                errore = errore_calcolo;
+                break;
+            }
             fatto = std::move(posto);
             posto.reset();
         }
         esito e = consuma(k, *fatto);
         const std::lock_guard<std::mutex> l(m);
+        ++da_consegnare;
         if (!e) {
-            if (errore) errore = std::move(e);
+            errore = std::move(e);
             fermo = true;
         }
-        ++da_consegnare;
         cambiato.notify_all();
-        if (fermo) break;
+        if (!errore) break;
     }
     for (std::thread& f : fili) f.join();
     return errore;

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCoreApplication>
+
 #include "tools/film/nomi_fotogrammi.h"
 
 #include <QString>
 
 namespace quintavelo {
 
+namespace {
+QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
+}  // namespace
+
 esito nomi_fotogrammi::leggi(const percorso_file& modello, nomi_fotogrammi& nomi) {
     const QByteArray& m = modello.byte();
     const qsizetype inizio_nome = m.lastIndexOf('/') + 1;
     const auto rifiuta = [&](const char* perche) {
-        return fallito(QString("frame pattern %1: %2").arg(modello.mostrato(), perche));
+        return fallito(tr("frame pattern %1: %2").arg(modello.mostrato(), tr(perche)));
     };
     nomi_fotogrammi n;
     QByteArray* parte = &n.prima_;
@@ -32,15 +38,15 @@ esito nomi_fotogrammi::leggi(const percorso_file& modello, nomi_fotogrammi& nomi
         const qsizetype inizio_cifre = j;
         while (j < m.size() && m[j] >= '0' && m[j] <= '9' && j - inizio_cifre < 3) cifre = cifre * 10 + (m[j++] - '0');
         if (j >= m.size() || m[j] != 'd' || cifre > 20)
-            return rifiuta("a number field is written %d or %05d (\"%%\" for a percent sign)");
-        if (i < inizio_nome) return rifiuta("the number field must be in the file name, not in a folder's");
-        if (++campi > 1) return rifiuta("it has two number fields; a frame needs one");
+            return rifiuta(QT_TRANSLATE_NOOP("film", "a number field is written %d or %05d (\"%%\" for a percent sign)"));
+        if (i < inizio_nome) return rifiuta(QT_TRANSLATE_NOOP("film", "the number field must be in the file name, not in a folder's"));
+        if (++campi > 1) return rifiuta(QT_TRANSLATE_NOOP("film", "it has two number fields; a frame needs one"));
         n.cifre_ = std::max(cifre, 1);
         n.zeri_ = zeri || cifre == 0;
         parte = &n.dopo_;
         i = j;
     }
-    if (campi == 0) return rifiuta("it has no number field (such as %05d) for the frame's number");
+    if (campi == 0) return rifiuta(QT_TRANSLATE_NOOP("film", "it has no number field (such as %05d) for the frame's number"));
     nomi = std::move(n);
     return {};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/film/viaggio.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 #include "engine/arrotonda.h"
@@ -10,6 +11,8 @@
 namespace quintavelo {
 
 namespace {
+
+QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
 
 // As the parameter file keeps it: what a frame's file gives back when loaded.
 double come_nel_file(double v) { return val_testo(num_testo(v)); }
@@ -30,11 +33,10 @@ std::int16_t lineare(std::int16_t da, std::int16_t a, int n, int k) {
 
 esito controlla_viaggio(const insieme_parametri& a, const insieme_parametri& b) {
     if (a.modo != b.modo)
-        return fallito(QString("THE TWO VIEWS USE DIFFERENT SCHEMES (MODO %1 AND %2): A JOURNEY KEEPS ONE")
-                           .arg(a.modo)
-                           .arg(b.modo));
+        return fallito(tr("the two views use different schemes (modo %1 and %2): a journey keeps one").arg(a.modo).arg(b.modo));
     if ((ingr_minimo(a.ingr) < 0) != (ingr_minimo(b.ingr) < 0))
-        return fallito("ONE VIEW IS TURNED BY HALF A TURN (NEGATIVE MAGNIFICATION) AND THE OTHER IS NOT");
+        return fallito(tr("one view is turned by half a turn (a negative magnification) and the other is not: no "
+                          "frame could lie between them"));
     return {};
 }
 

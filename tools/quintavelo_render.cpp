@@ -13,6 +13,7 @@
 #include "files/lingua.h"
 #include "tools/render_codifica.h"
 #include "tools/render_controlli.h"
+#include "tools/render_film.h"
 #include "tools/render_opzioni.h"
 #include "tools/render_passata.h"
 #include "tools/render_scrittura.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!o) return 1;
+    if (e_un_viaggio(*o)) return gira_viaggio(*o);
     if (!controlla(*o)) return 1;
     insieme_parametri p;
     if (const int stato = parametri_vista(*o, p); stato != 0) return stato;

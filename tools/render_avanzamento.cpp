@@ -35,8 +35,8 @@ std::chrono::milliseconds attesa_avanzamento() {
 
 }  // namespace
 
-avanzamento_render::avanzamento_render()
-    : terminale_(isatty(fileno(stderr)) != 0), attesa_(attesa_avanzamento()), inizio_(std::chrono::steady_clock::now()) {}
+avanzamento_render::avanzamento_render(unita u)
+    : unita_(u), terminale_(isatty(fileno(stderr)) != 0), attesa_(attesa_avanzamento()), inizio_(std::chrono::steady_clock::now()) {}
 
 void avanzamento_render::ricomincia() { inizio_ = std::chrono::steady_clock::now(); }
 
@@ -47,7 +47,9 @@ void avanzamento_render::mostra(long long fatte, long long totali) {
     ultima_ = ora;
     const double trascorsi = std::chrono::duration<double>(ora - inizio_).count();
     const QString riga =
-        testi_render::tr("%1%  row %2 of %3  %4 left", "progress: percent, rows done, rows in all, time left")
+        (unita_ == unita::righe
+             ? testi_render::tr("%1%  row %2 of %3  %4 left", "progress: percent, rows done, rows in all, time left")
+             : testi_render::tr("%1%  frame %2 of %3  %4 left", "progress: percent, frames done, frames in all, time left"))
             .arg(100 * fatte / totali, 3)
             .arg(fatte)
             .arg(totali)

@@ -12,12 +12,14 @@ namespace quintavelo {
 // error is not a terminal show nothing.
 class avanzamento_render {
 public:
-    avanzamento_render();
+    // What the work counts: the rows of a render, or the frames of a journey.
+    enum class unita { righe, fotogrammi };
+    explicit avanzamento_render(unita u = unita::righe);
     ~avanzamento_render() { cancella(); }
     avanzamento_render(const avanzamento_render&) = delete;
     avanzamento_render& operator=(const avanzamento_render&) = delete;
 
-    // fatte of the work's totali rows are done.
+    // fatte of the work's totali rows (or frames) are done.
     void mostra(long long fatte, long long totali);
     // Wipes the line, before anything else goes to standard error.
     void cancella();
@@ -25,6 +27,7 @@ public:
     void ricomincia();
 
 private:
+    unita unita_;
     bool terminale_;
     std::chrono::milliseconds attesa_;
     std::chrono::steady_clock::time_point inizio_, ultima_;

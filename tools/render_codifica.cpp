@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +31,11 @@ namespace {
 
 using orologio = std::chrono::steady_clock;
 
-// What tempi_spesi reports; the encoder's and the writers' from several threads.
+// What tempi_spesi reports, in nanoseconds, from several threads (the
+// encoders and writers of one picture, and the pictures of a journey's
+// frames made at once).
 struct {
-    double calcolo = 0, produzione = 0;  // on the calling thread
-    std::atomic<long long> codifica{0}, scrittura{0};  // nanoseconds
+    std::atomic<long long> calcolo{0}, produzione{0}, codifica{0}, scrittura{0};
 } tempi;
 
 long long ns_da(orologio::time_point inizio) {
@@ -59,7 +61,7 @@ produttore misurato(produttore p) {
     return [p = std::move(p)](destinazione& d) {
         const auto inizio = orologio::now();
         const int e = p(d);
-        tempi.produzione += std::chrono::duration<double>(orologio::now() - inizio).count();
+        tempi.produzione += ns_da(inizio);
         return e;
     };
 }
@@ -189,14 +191,16 @@ public:
 private:
     esito rendi(const richiesta_righe& r, consumatori_righe c) {
         avanzamento_.ricomincia();
-        c.avanzamento = [&](long long fatte, long long totali) { avanzamento_.mostra(fatte, totali); };
-        c.secondi_calcolo = &tempi.calcolo;
+        if (o_.avanzamento) c.avanzamento = [&](long long fatte, long long totali) { avanzamento_.mostra(fatte, totali); };
+        double calcolo = 0;
+        c.secondi_calcolo = &calcolo;
         esito e;
         try {
             e = produci_righe(r, c);
         } catch (const std::bad_alloc&) {
             e = fallito(testi_render::tr("out of memory"));
         }
+        tempi.calcolo += std::llround(calcolo * 1e9);
         avanzamento_.cancella();
         return e;
     }
@@ -405,7 +409,8 @@ void codifica(const opzioni& o, const insieme_parametri& p, sorgente_render& s, 
 }
 
 tempi_codifica tempi_spesi() {
-    return {tempi.calcolo, double(tempi.codifica.load()) * 1e-9, double(tempi.scrittura.load()) * 1e-9, tempi.produzione};
+    const auto secondi = [](const std::atomic<long long>& ns) { return double(ns.load()) * 1e-9; };
+    return {secondi(tempi.calcolo), secondi(tempi.codifica), secondi(tempi.scrittura), secondi(tempi.produzione)};
 }
 
 double memoria_intera(const opzioni& o) {

@@ -50,7 +50,36 @@ QString uso() {
         "  --version      show the version\n"
         "\n"
         "Exit status: 0 done, 1 bad arguments or a failed write, 2 a parameter file\n"
-        "that cannot be read.\n");
+        "that cannot be read.\n") +
+           '\n' +
+           testi_render::tr(
+               "A zoom movie: N frames from the view of --load (or the default view) to\n"
+               "the view of --zoom-to, the magnification growing by the same factor every\n"
+               "frame, the other values moving evenly; frame 0 is the first view, frame N-1\n"
+               "the second.\n"
+               "\n"
+               "       quintavelo-render [--load A.qvl] --zoom-to B.qvl --frames N\n"
+               "                         [--size WxH] (--picture PATTERN | --movie FILE)\n"
+               "                         [--fps F] [--quality Q] [--frame-params DIR]\n"
+               "                         [--frame-range FIRST:LAST] [--supersample K]\n"
+               "                         [--iterations N|A:B] [--threads N]\n"
+               "\n"
+               "  --zoom-to FILE      the parameter file of the journey's last frame\n"
+               "  --frames N          frames in all, at least 2\n"
+               "  --picture PATTERN   one picture per frame, named by a pattern with one\n"
+               "                      number field: frame-%05d.png (any format --picture\n"
+               "                      takes)\n"
+               "  --movie FILE        one movie: .mp4 or .mkv (H.264), .webm (VP9), .y4m or\n"
+               "                      \"-\" (YUV4MPEG2, uncompressed; \"-\" is standard output)\n"
+               "  --fps F             frames a second (default 30; 29.97 or 30000/1001 too)\n"
+               "  --quality Q         0 (smallest) to 100 (lossless), default 65\n"
+               "  --frame-params DIR  also write each frame's parameter file into DIR, named\n"
+               "                      like its picture (frame-00000.qvl ...)\n"
+               "  --frame-range A:B   only frames A to B of the same journey, numbered as in\n"
+               "                      the whole (for sharing one journey among machines)\n"
+               "  --iterations A:B    the most steps per point from A at the first frame to\n"
+               "                      B at the last, by the same factor every frame;\n"
+               "                      --iterations N and --supersample K apply to every frame\n");
 }
 
 const QString versione = QStringLiteral("quintavelo-render " QUINTAVELO_VERSIONE "\n");
@@ -85,7 +114,9 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_test
         }
         const bool nota = arg == "--size" || arg == "--load" || arg == "--save" || arg == "--counts" || arg == "--threads" ||
                           arg == "--picture" || arg == "--supersample" || arg == "--iterations" ||
-                          arg == "--longest-side";
+                          arg == "--longest-side" || arg == "--zoom-to" || arg == "--frames" || arg == "--movie" ||
+                          arg == "--frame-params" || arg == "--fps" || arg == "--frame-range" || arg == "--quality" ||
+                          arg == "--insieme";
         if (!nota) {
             errore(testi_render::tr("unknown option: %1 (--help for the usage)").arg(mostrabile(argv[i])));
             return std::nullopt;
@@ -117,7 +148,14 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_test
                 return std::nullopt;
             }
         } else if (arg == "--iterations") {
-            if (!intero(valore, o.passi) || o.passi < 1 || o.passi > limite_passi) {
+            // A:B, a journey's ramp
+            const auto due_punti = valore.find(':');
+            const bool rampa = due_punti != std::string_view::npos;
+            if (rampa && (!intero(valore.substr(due_punti + 1), o.passi_fine) || o.passi_fine < 1 || o.passi_fine > limite_passi)) {
+                errore(testi_render::tr("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
+                return std::nullopt;
+            }
+            if (!intero(valore.substr(0, rampa ? due_punti : valore.size()), o.passi) || o.passi < 1 || o.passi > limite_passi) {
                 errore(testi_render::tr("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
                 return std::nullopt;
             }
@@ -131,13 +169,31 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_test
                 errore(testi_render::tr("invalid number of threads: %1").arg(testo));
                 return std::nullopt;
             }
+        } else if (arg == "--frames" || arg == "--quality" || arg == "--insieme") {
+            int v = 0;
+            const bool fotogrammi = arg == "--frames", qualita = arg == "--quality";
+            if (!intero(valore, v) || v < (fotogrammi ? 2 : qualita ? 0 : 1) || v > (fotogrammi ? 10000000 : qualita ? 100 : 4096)) {
+                errore(fotogrammi ? testi_render::tr("--frames: not a number of frames from 2 to 10000000: %1").arg(testo)
+                       : qualita  ? testi_render::tr("--quality: not a quality from 0 to 100: %1").arg(testo)
+                                  : QString("--insieme: not a number of frames: %1").arg(testo));
+                return std::nullopt;
+            }
+            (fotogrammi ? o.fotogrammi : qualita ? o.qualita : o.insieme) = v;
+        } else if (arg == "--fps" || arg == "--frame-range") {
+            (arg == "--fps" ? o.fps : o.intervallo) = QByteArray(valore.data(), static_cast<qsizetype>(valore.size()));
         } else {
             if (valore.empty()) {
                 errore(testi_render::tr("no file name given for %1").arg(mostrabile(QByteArray(arg.data(), static_cast<qsizetype>(arg.size())))));
                 return std::nullopt;
             }
             const auto percorso = percorso_file::da_byte(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
-            (arg == "--load" ? o.carica : arg == "--save" ? o.salva : arg == "--picture" ? o.immagine : o.conti) = percorso;
+            (arg == "--load"           ? o.carica
+             : arg == "--save"         ? o.salva
+             : arg == "--picture"      ? o.immagine
+             : arg == "--zoom-to"      ? o.verso
+             : arg == "--movie"        ? o.filmato
+             : arg == "--frame-params" ? o.parametri_fotogrammi
+                                       : o.conti) = percorso;
         }
     }
     if (o.lato_maggiore > 0) {

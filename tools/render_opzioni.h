@@ -21,7 +21,17 @@ struct opzioni {
     int campionamento = 1;  // --supersample: K x K samples a pixel
     int passi = passi_massimi;  // --iterations: most steps per point
     int lato_maggiore = 0;  // --longest-side, already applied to larghezza and altezza (0: none)
+    int passi_fine = 0;         // --iterations A:B: a journey's last frame's steps (0: no ramp)
     bool semplice = false;  // the plain loop, for the benchmark (not in the usage text)
+    bool avanzamento = true;  // a render's rows shown on a terminal (a journey shows its frames instead)
+    // A journey to another view (render_film.h), as given.
+    percorso_file verso;                 // --zoom-to
+    int fotogrammi = 0;                  // --frames
+    percorso_file filmato;               // --movie
+    percorso_file parametri_fotogrammi;  // --frame-params, a folder
+    QByteArray fps, intervallo;          // --fps, --frame-range
+    int qualita = -1;                    // --quality; -1: the default
+    int insieme = 0;                     // frames at once, for the benchmark (not in the usage text); 0: chosen
 };
 
 // The largest side: the engine's half sizes are 16-bit.

@@ -2,6 +2,86 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>film</name>
+    <message>
+        <source>cannot make the movie %1: this FFmpeg has no %2 encoder</source>
+        <translation>IMPOSSIBILE CREARE IL FILMATO %1: QUESTO FFMPEG NON HA IL CODIFICATORE %2</translation>
+    </message>
+    <message>
+        <source>cannot make the movie %1: H.264 needs an even width and height, not %2x%3</source>
+        <translation>IMPOSSIBILE CREARE IL FILMATO %1: H.264 VUOLE LARGHEZZA E ALTEZZA PARI, NON %2x%3</translation>
+    </message>
+    <message>
+        <source>container</source>
+        <translation>CONTENITORE</translation>
+    </message>
+    <message>
+        <source>encoder</source>
+        <translation>CODIFICATORE</translation>
+    </message>
+    <message>
+        <source>stream</source>
+        <translation>FLUSSO</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>USCITA</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>INTESTAZIONE</translation>
+    </message>
+    <message>
+        <source>frame</source>
+        <translation>FOTOGRAMMA</translation>
+    </message>
+    <message>
+        <source>end</source>
+        <translation>CHIUSURA</translation>
+    </message>
+    <message>
+        <source>the movie&apos;s %1 failed: %2%3</source>
+        <comment>%1: its container, encoder, stream, output, header, frame or end</comment>
+        <translation>ERRORE DEL FILMATO (%1): %2%3</translation>
+    </message>
+    <message>
+        <source>not enough memory to convert a frame</source>
+        <translation>MEMORIA INSUFFICIENTE PER CONVERTIRE UN FOTOGRAMMA</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>MEMORIA INSUFFICIENTE</translation>
+    </message>
+    <message>
+        <source>frame pattern %1: %2</source>
+        <translation>MODELLO DEI FOTOGRAMMI %1: %2</translation>
+    </message>
+    <message>
+        <source>a number field is written %d or %05d (&quot;%%&quot; for a percent sign)</source>
+        <translation>UN CAMPO NUMERICO SI SCRIVE %d O %05d (&quot;%%&quot; PER IL SEGNO DI PERCENTUALE)</translation>
+    </message>
+    <message>
+        <source>the number field must be in the file name, not in a folder&apos;s</source>
+        <translation>IL CAMPO NUMERICO VA NEL NOME DEL FILE, NON IN QUELLO DI UNA CARTELLA</translation>
+    </message>
+    <message>
+        <source>it has two number fields; a frame needs one</source>
+        <translation>HA DUE CAMPI NUMERICI; A UN FOTOGRAMMA NE SERVE UNO</translation>
+    </message>
+    <message>
+        <source>it has no number field (such as %05d) for the frame&apos;s number</source>
+        <translation>NON HA UN CAMPO NUMERICO (COME %05d) PER IL NUMERO DEL FOTOGRAMMA</translation>
+    </message>
+    <message>
+        <source>the two views use different schemes (modo %1 and %2): a journey keeps one</source>
+        <translation>LE DUE VISTE USANO SCHEMI DIVERSI (MODO %1 E %2): UN VIAGGIO NE TIENE UNO</translation>
+    </message>
+    <message>
+        <source>one view is turned by half a turn (a negative magnification) and the other is not: no frame could lie between them</source>
+        <translation>UNA VISTA È CAPOVOLTA (INGRANDIMENTO NEGATIVO) E L&apos;ALTRA NO: NESSUN FOTOGRAMMA POTREBBE STARE TRA LE DUE</translation>
+    </message>
+</context>
+<context>
     <name>linea_comando</name>
     <message>
         <source>Usage: quintavelo [options] [FILE]</source>
@@ -248,6 +328,129 @@ parametri che non si può leggere.
     <message>
         <source>Qt&apos;s image writer failed</source>
         <translation>ERRORE DEL CODIFICATORE DI IMMAGINI DI QT</translation>
+    </message>
+    <message>
+        <source>%1%  frame %2 of %3  %4 left</source>
+        <comment>progress: percent, frames done, frames in all, time left</comment>
+        <translation>%1%  FOTOGRAMMA %2 DI %3  ANCORA %4</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>IMPOSSIBILE SCRIVERE %1: %2</translation>
+    </message>
+    <message>
+        <source>--frames, --movie, --frame-params, --frame-range, --fps, --quality and --iterations A:B belong to a journey: give its last view with --zoom-to FILE</source>
+        <translation>--frames, --movie, --frame-params, --frame-range, --fps, --quality E --iterations A:B SONO DI UN VIAGGIO: INDICARNE L&apos;ULTIMA VISTA CON --zoom-to FILE</translation>
+    </message>
+    <message>
+        <source>--zoom-to needs --frames N, the journey&apos;s frames in all</source>
+        <translation>--zoom-to VUOLE --frames N, I FOTOGRAMMI DEL VIAGGIO IN TUTTO</translation>
+    </message>
+    <message>
+        <source>--save and --counts are for one view; a journey writes --picture PATTERN, --movie FILE or --frame-params DIR</source>
+        <translation>--save E --counts SONO PER UNA VISTA SOLA; UN VIAGGIO SCRIVE --picture MODELLO, --movie FILE O --frame-params CARTELLA</translation>
+    </message>
+    <message>
+        <source>a journey writes --picture PATTERN or --movie FILE, not both</source>
+        <translation>UN VIAGGIO SCRIVE --picture MODELLO O --movie FILE, NON ENTRAMBI</translation>
+    </message>
+    <message>
+        <source>a journey needs --picture PATTERN, --movie FILE or --frame-params DIR</source>
+        <translation>UN VIAGGIO VUOLE --picture MODELLO, --movie FILE O --frame-params CARTELLA</translation>
+    </message>
+    <message>
+        <source>--fps and --quality are for --movie</source>
+        <translation>--fps E --quality SONO PER --movie</translation>
+    </message>
+    <message>
+        <source>--frame-range %1: give FIRST:LAST, frames of 0 to %2 with FIRST not after LAST</source>
+        <translation>--frame-range %1: INDICARE PRIMO:ULTIMO, FOTOGRAMMI DA 0 A %2, IL PRIMO NON DOPO L&apos;ULTIMO</translation>
+    </message>
+    <message>
+        <source>cannot write %1: not a movie format of its name (.mp4, .mkv, .webm, .y4m, or &quot;-&quot; for standard output)</source>
+        <translation>IMPOSSIBILE SCRIVERE %1: IL NOME NON INDICA UN FORMATO DI FILMATO (.mp4, .mkv, .webm, .y4m, O &quot;-&quot; PER L&apos;USCITA STANDARD)</translation>
+    </message>
+    <message>
+        <source>--fps %1: give frames a second from 1 to 1000 (30, 29.97 or 30000/1001)</source>
+        <translation>--fps %1: INDICARE I FOTOGRAMMI AL SECONDO DA 1 A 1000 (30, 29.97 O 30000/1001)</translation>
+    </message>
+    <message>
+        <source>--frame-params %1: not a folder</source>
+        <translation>--frame-params %1: NON È UNA CARTELLA</translation>
+    </message>
+    <message>
+        <source>not enough memory: a frame of %1x%2 needs %3 MB, the machine has %4 MB</source>
+        <translation>MEMORIA INSUFFICIENTE: UN FOTOGRAMMA DI %1x%2 CHIEDE %3 MB, LA MACCHINA NE HA %4 MB</translation>
+    </message>
+    <message>
+        <source>A zoom movie: N frames from the view of --load (or the default view) to
+the view of --zoom-to, the magnification growing by the same factor every
+frame, the other values moving evenly; frame 0 is the first view, frame N-1
+the second.
+
+       quintavelo-render [--load A.qvl] --zoom-to B.qvl --frames N
+                         [--size WxH] (--picture PATTERN | --movie FILE)
+                         [--fps F] [--quality Q] [--frame-params DIR]
+                         [--frame-range FIRST:LAST] [--supersample K]
+                         [--iterations N|A:B] [--threads N]
+
+  --zoom-to FILE      the parameter file of the journey&apos;s last frame
+  --frames N          frames in all, at least 2
+  --picture PATTERN   one picture per frame, named by a pattern with one
+                      number field: frame-%05d.png (any format --picture
+                      takes)
+  --movie FILE        one movie: .mp4 or .mkv (H.264), .webm (VP9), .y4m or
+                      &quot;-&quot; (YUV4MPEG2, uncompressed; &quot;-&quot; is standard output)
+  --fps F             frames a second (default 30; 29.97 or 30000/1001 too)
+  --quality Q         0 (smallest) to 100 (lossless), default 65
+  --frame-params DIR  also write each frame&apos;s parameter file into DIR, named
+                      like its picture (frame-00000.qvl ...)
+  --frame-range A:B   only frames A to B of the same journey, numbered as in
+                      the whole (for sharing one journey among machines)
+  --iterations A:B    the most steps per point from A at the first frame to
+                      B at the last, by the same factor every frame;
+                      --iterations N and --supersample K apply to every frame
+</source>
+        <translation>UN FILMATO DI ZOOM: N FOTOGRAMMI DALLA VISTA DI --load (O DA QUELLA
+PREDEFINITA) ALLA VISTA DI --zoom-to, L&apos;INGRANDIMENTO CHE CRESCE DELLO STESSO
+FATTORE A OGNI FOTOGRAMMA, GLI ALTRI VALORI CHE SI SPOSTANO CON REGOLARITÀ; IL
+FOTOGRAMMA 0 È LA PRIMA VISTA, IL FOTOGRAMMA N-1 LA SECONDA.
+
+       quintavelo-render [--load A.qvl] --zoom-to B.qvl --frames N
+                         [--size LxA] (--picture MODELLO | --movie FILE)
+                         [--fps F] [--quality Q] [--frame-params CARTELLA]
+                         [--frame-range PRIMO:ULTIMO] [--supersample K]
+                         [--iterations N|A:B] [--threads N]
+
+  --zoom-to FILE      IL FILE DEI PARAMETRI DELL&apos;ULTIMO FOTOGRAMMA DEL VIAGGIO
+  --frames N          I FOTOGRAMMI IN TUTTO, ALMENO 2
+  --picture MODELLO   UN&apos;IMMAGINE PER FOTOGRAMMA, CON IL NOME DA UN MODELLO
+                      CON UN CAMPO NUMERICO: frame-%05d.png (OGNI FORMATO DI
+                      --picture)
+  --movie FILE        UN FILMATO: .mp4 O .mkv (H.264), .webm (VP9), .y4m O &quot;-&quot;
+                      (YUV4MPEG2, NON COMPRESSO; &quot;-&quot; È L&apos;USCITA STANDARD)
+  --fps F             FOTOGRAMMI AL SECONDO (PREDEFINITI 30; ANCHE 29.97 O
+                      30000/1001)
+  --quality Q         DA 0 (IL PIÙ PICCOLO) A 100 (SENZA PERDITA);
+                      PREDEFINITA 65
+  --frame-params CARTELLA
+                      SCRIVE ANCHE IL FILE DEI PARAMETRI DI OGNI FOTOGRAMMA
+                      IN CARTELLA, COME LA SUA IMMAGINE (frame-00000.qvl ...)
+  --frame-range A:B   SOLO I FOTOGRAMMI DA A A B DELLO STESSO VIAGGIO, NUMERATI
+                      COME NEL TUTTO (PER DIVIDERE UN VIAGGIO TRA PIÙ MACCHINE)
+  --iterations A:B    I PASSI PER PUNTO DA A AL PRIMO FOTOGRAMMA A B
+                      ALL&apos;ULTIMO, DELLO STESSO FATTORE A OGNI FOTOGRAMMA;
+                      --iterations N E --supersample K VALGONO PER OGNI
+                      FOTOGRAMMA
+</translation>
+    </message>
+    <message>
+        <source>--frames: not a number of frames from 2 to 10000000: %1</source>
+        <translation>--frames: NUMERO DI FOTOGRAMMI NON VALIDO (DA 2 A 10000000): %1</translation>
+    </message>
+    <message>
+        <source>--quality: not a quality from 0 to 100: %1</source>
+        <translation>--quality: QUALITÀ NON VALIDA (DA 0 A 100): %1</translation>
     </message>
 </context>
 <context>

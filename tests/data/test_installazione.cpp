@@ -386,6 +386,7 @@ void test_installazione::pagina_manuale_di_ogni_opzione() {
     const esecuzione aiuto = esegui(installato("bin/quintavelo-render"), {"--help"});
     QCOMPARE(aiuto.stato, 0);
     const QString pagina = QString::fromUtf8(leggi_gz(installato("share/man/man1/quintavelo-render.1.gz")));
+    // a name's hyphens written "\\-" in the page, as minus signs
     const auto nomi = [](const QRegularExpression& forma, const QString& testo) {
         QStringList n;
         for (const auto& m : forma.globalMatch(testo))

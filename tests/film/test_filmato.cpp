@@ -3,6 +3,7 @@
 // frames and reads the header, ffmpeg decodes the colours.
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,7 +49,10 @@ int scrivi_filmato(const impostazioni_filmato& i, destinazione& d, int n, bool r
     convertitore_yuv conv;
     quadro_yuv q;
     for (int k = 0; k < n; ++k) {
-        if (!conv.converti(fotogramma(i.larghezza, i.altezza, k, rumore), q)) return ENOMEM;
+        const QImage im = fotogramma(i.larghezza, i.altezza, k, rumore);
+        if (!conv.converti(reinterpret_cast<const std::uint32_t*>(im.constBits()), im.width(), im.height(),
+                           im.bytesPerLine() / 4, q))
+            return ENOMEM;
         if ((e = c->aggiungi(q))) return e;
     }
     return c->chiudi();

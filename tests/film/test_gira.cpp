@@ -20,16 +20,21 @@ using namespace quintavelo;
 namespace {
 
 // A stand-in render: a picture whose colour follows the magnification.
-esito disegno_finto(const insieme_parametri& p, int, QImage& im) {
-    im = QImage(32, 24, QImage::Format_RGB32);
+QImage disegno_finto(const insieme_parametri& p) {
+    QImage im(32, 24, QImage::Format_RGB32);
     im.fill(qRgb(static_cast<int>(p.ingr) % 256, 40, 90));
-    return {};
+    return im;
 }
 
-esito png(const QImage& im, const percorso_file&, QByteArray& dati) {
+esito png(const insieme_parametri& p, int, const percorso_file&, QByteArray& dati) {
     QBuffer b(&dati);
     b.open(QIODevice::WriteOnly);
-    return QImageWriter(&b, "png").write(im) ? esito{} : fallito("png");
+    return QImageWriter(&b, "png").write(disegno_finto(p)) ? esito{} : fallito("png");
+}
+
+esito pixel(const insieme_parametri& p, int, const funzioni_film::uso_pixel& usa) {
+    const QImage im = disegno_finto(p);
+    return usa(reinterpret_cast<const std::uint32_t*>(im.constBits()), im.bytesPerLine() / 4);
 }
 
 piano_film piano(const QString& cartella, int n, int primo, int ultimo) {
@@ -71,7 +76,7 @@ void test_gira::immagini_e_parametri_di_un_intervallo() {
     p.immagini = n;
     p.parametri = n.in_cartella(QFile::encodeName(d.path()), "qvl");
     QList<int> avanzamento;
-    const esito e = gira_film(p, {disegno_finto, png, [&](int fatti, int totali) { avanzamento << fatti << totali; }});
+    const esito e = gira_film(p, {png, pixel, [&](int fatti, int totali) { avanzamento << fatti << totali; }});
     QVERIFY2(e, qPrintable(e.errore));
     QCOMPARE(contenuto(d.path()), QStringList({"f-003.png", "f-003.qvl", "f-004.png", "f-004.qvl", "f-005.png",
                                                 "f-005.qvl", "f-006.png", "f-006.qvl"}));
@@ -80,10 +85,8 @@ void test_gira::immagini_e_parametri_di_un_intervallo() {
         insieme_parametri letto;
         QVERIFY(leggi_parametri(QString(d.path() + "/f-%1.qvl").arg(k, 3, 10, QChar('0')), letto));
         QCOMPARE(letto, tappa(p.a, p.b, 10, k));
-        QImage atteso;
-        QVERIFY(disegno_finto(letto, 0, atteso));
         QCOMPARE(QImage(QString(d.path() + "/f-%1.png").arg(k, 3, 10, QChar('0'))).convertToFormat(QImage::Format_RGB32),
-                 atteso);
+                 disegno_finto(letto));
     }
 }
 
@@ -92,7 +95,11 @@ void test_gira::solo_i_parametri() {
     piano_film p = piano(d.path(), 4, 0, 3);
     p.parametri = nomi_fotogrammi::semplice(QFile::encodeName(d.path()) + "/frame-", ".qvl", 5);
     std::atomic<int> disegni{0};
-    QVERIFY(gira_film(p, {[&](const insieme_parametri&, int, QImage&) { ++disegni; return esito{}; }, png, {}}));
+    const auto conta = [&](const insieme_parametri&, int, const percorso_file&, QByteArray&) {
+        ++disegni;
+        return esito{};
+    };
+    QVERIFY(gira_film(p, {conta, pixel, {}}));
     QCOMPARE(contenuto(d.path()), QStringList({"frame-00000.qvl", "frame-00001.qvl", "frame-00002.qvl", "frame-00003.qvl"}));
     QCOMPARE(disegni.load(), 0);
 }
@@ -103,11 +110,11 @@ void test_gira::un_fotogramma_fallito_lascia_quelli_prima() {
     nomi_fotogrammi n;
     QVERIFY(nomi_fotogrammi::leggi(QString(d.path() + "/%02d.png"), n));
     p.immagini = n;
-    const auto disegna = [&](const insieme_parametri& q, int it, QImage& im) {
+    const auto immagine = [&](const insieme_parametri& q, int it, const percorso_file& nome, QByteArray& dati) {
         if (q == tappa(p.a, p.b, 20, 7)) return fallito("frame 7 failed");
-        return disegno_finto(q, it, im);
+        return png(q, it, nome, dati);
     };
-    const esito e = gira_film(p, {disegna, png, {}});
+    const esito e = gira_film(p, {immagine, pixel, {}});
     QCOMPARE(e.errore, QString("frame 7 failed"));
     QCOMPARE(contenuto(d.path()), QStringList({"00.png", "01.png", "02.png", "03.png", "04.png", "05.png", "06.png"}));
 }
@@ -116,11 +123,11 @@ void test_gira::filmato_fallito_non_lascia_niente() {
     QTemporaryDir d;
     piano_film p = piano(d.path(), 20, 0, 19);
     p.filmato = QString(d.path() + "/film.mp4");
-    const auto disegna = [&](const insieme_parametri& q, int it, QImage& im) {
+    const auto pixel_11 = [&](const insieme_parametri& q, int it, const funzioni_film::uso_pixel& usa) {
         if (q == tappa(p.a, p.b, 20, 11)) return fallito("frame 11 failed");
-        return disegno_finto(q, it, im);
+        return pixel(q, it, usa);
     };
-    const esito e = gira_film(p, {disegna, png, {}});
+    const esito e = gira_film(p, {png, pixel_11, {}});
     QCOMPARE(e.errore, QString("frame 11 failed"));  // the render's reason, not a write's
     QCOMPARE(contenuto(d.path()), QStringList());
 }
@@ -132,7 +139,7 @@ void test_gira::filmato_di_un_intervallo() {
     p.filmato = QString(d.path() + "/film.mkv");
     p.impostazioni.tipo = tipo_filmato::mkv;
     tempi_film t;
-    QVERIFY(gira_film(p, {disegno_finto, png, {}}, &t));
+    QVERIFY(gira_film(p, {png, pixel, {}}, &t));
     QProcess sonda;
     sonda.start("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of",
                             "default=nw=1:nk=1", d.path() + "/film.mkv"});

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QCoreApplication>
-
 #include "tools/film/filmato.h"
 
 #include <QByteArray>
@@ -25,12 +23,10 @@ extern "C" {
 }
 
 #include "files/sistema.h"
+#include "tools/film/testi_film.h"
 
 namespace quintavelo {
 
-namespace {
-QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
-}  // namespace
 
 using namespace sistema;
 
@@ -126,9 +122,9 @@ esito controlla_filmato(const impostazioni_filmato& i, const percorso_file& nome
     if (i.tipo == tipo_filmato::y4m) return {};
     prepara_registro();
     if (!avcodec_find_encoder_by_name(nome_codec(i.tipo)))
-        return fallito(tr("cannot make the movie %1: this FFmpeg has no %2 encoder").arg(nome.mostrato(), nome_codec(i.tipo)));
+        return fallito(testi_film::tr("cannot make the movie %1: this FFmpeg has no %2 encoder").arg(nome.mostrato(), nome_codec(i.tipo)));
     if (i.tipo != tipo_filmato::webm && (i.larghezza % 2 || i.altezza % 2))
-        return fallito(tr("cannot make the movie %1: H.264 needs an even width and height, not %2x%3")
+        return fallito(testi_film::tr("cannot make the movie %1: H.264 needs an even width and height, not %2x%3")
                            .arg(nome.mostrato())
                            .arg(i.larghezza)
                            .arg(i.altezza));
@@ -146,11 +142,10 @@ struct convertitore_yuv::stato {
 convertitore_yuv::convertitore_yuv() : s_(std::make_unique<stato>()) {}
 convertitore_yuv::~convertitore_yuv() = default;
 
-bool convertitore_yuv::converti(const QImage& rgb, quadro_yuv& yuv) {
-    const int w = rgb.width(), h = rgb.height();
+bool convertitore_yuv::converti(const std::uint32_t* pixel, int w, int h, std::ptrdiff_t passo, quadro_yuv& yuv) {
     if (!s_->sws || s_->larghezza != w || s_->altezza != h) {
         sws_freeContext(s_->sws);
-        // QImage's RGB32 is AV_PIX_FMT_RGB32 in either byte order
+        // 0xFFRRGGBB as a native integer is AV_PIX_FMT_RGB32 in either byte order
         s_->sws = sws_getContext(w, h, AV_PIX_FMT_RGB32, w, h, AV_PIX_FMT_YUV420P,
                                  SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
         if (!s_->sws) return false;
@@ -166,8 +161,8 @@ bool convertitore_yuv::converti(const QImage& rgb, quadro_yuv& yuv) {
     yuv.y.resize(std::size_t(w) * std::size_t(h));
     yuv.u.resize(std::size_t(wc) * std::size_t(hc));
     yuv.v.resize(std::size_t(wc) * std::size_t(hc));
-    const std::uint8_t* sorgente[1] = {rgb.constBits()};
-    const int passo_sorgente[1] = {static_cast<int>(rgb.bytesPerLine())};
+    const std::uint8_t* sorgente[1] = {reinterpret_cast<const std::uint8_t*>(pixel)};
+    const int passo_sorgente[1] = {static_cast<int>(passo * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)))};
     std::uint8_t* meta[3] = {yuv.y.data(), yuv.u.data(), yuv.v.data()};
     const int passi[3] = {w, wc, wc};
     return sws_scale(s_->sws, sorgente, passo_sorgente, 0, h, meta, passi) == h;
@@ -337,14 +332,14 @@ public:
         }
 
         if (const int r = avformat_alloc_output_context2(&formato_, nullptr, nome_contenitore(i.tipo), nullptr); r < 0)
-            return errore_av("container", r);
+            return errore_av(QT_TRANSLATE_NOOP("film", "container"), r);
         const AVCodec* c = avcodec_find_encoder_by_name(nome_codec(i.tipo));
-        if (!c) return errore_av("encoder", AVERROR_ENCODER_NOT_FOUND);
+        if (!c) return errore_av(QT_TRANSLATE_NOOP("film", "encoder"), AVERROR_ENCODER_NOT_FOUND);
         flusso_ = avformat_new_stream(formato_, nullptr);
         codec_ = avcodec_alloc_context3(c);
         quadro_ = av_frame_alloc();
         pacchetto_ = av_packet_alloc();
-        if (!flusso_ || !codec_ || !quadro_ || !pacchetto_) return errore_av("encoder", AVERROR(ENOMEM));
+        if (!flusso_ || !codec_ || !quadro_ || !pacchetto_) return errore_av(QT_TRANSLATE_NOOP("film", "encoder"), AVERROR(ENOMEM));
 
         codec_->width = i.larghezza;
         codec_->height = i.altezza;
@@ -374,8 +369,8 @@ public:
         }
         const int r = avcodec_open2(codec_, c, &opzioni);
         av_dict_free(&opzioni);
-        if (r < 0) return errore_av("encoder", r);
-        if (const int r2 = avcodec_parameters_from_context(flusso_->codecpar, codec_); r2 < 0) return errore_av("stream", r2);
+        if (r < 0) return errore_av(QT_TRANSLATE_NOOP("film", "encoder"), r);
+        if (const int r2 = avcodec_parameters_from_context(flusso_->codecpar, codec_); r2 < 0) return errore_av(QT_TRANSLATE_NOOP("film", "stream"), r2);
         flusso_->time_base = codec_->time_base;
         flusso_->avg_frame_rate = codec_->framerate;
 
@@ -385,7 +380,7 @@ public:
                                : nullptr;
         if (!formato_->pb) {
             av_free(tampone);
-            return errore_av("output", AVERROR(ENOMEM));
+            return errore_av(QT_TRANSLATE_NOOP("film", "output"), AVERROR(ENOMEM));
         }
         formato_->flags |= AVFMT_FLAG_CUSTOM_IO;
         formato_->opaque = &uscita_;
@@ -401,7 +396,7 @@ public:
         }
         const int h = avformat_write_header(formato_, &opzioni_contenitore);
         av_dict_free(&opzioni_contenitore);
-        if (h < 0) return errore_av("header", h);
+        if (h < 0) return errore_av(QT_TRANSLATE_NOOP("film", "header"), h);
 
         quadro_->format = AV_PIX_FMT_YUV420P;
         quadro_->width = i.larghezza;
@@ -422,17 +417,17 @@ public:
         quadro_->linesize[1] = quadro_->linesize[2] = (q.larghezza + 1) / 2;
         quadro_->pts = prossimo_pts_++;
         const int r = avcodec_send_frame(codec_, quadro_);
-        if (r < 0) return errore_av("frame", r);
+        if (r < 0) return errore_av(QT_TRANSLATE_NOOP("film", "frame"), r);
         return scarica();
     }
 
     int chiudi() override {
-        if (const int r = avcodec_send_frame(codec_, nullptr); r < 0) return errore_av("frame", r);
+        if (const int r = avcodec_send_frame(codec_, nullptr); r < 0) return errore_av(QT_TRANSLATE_NOOP("film", "frame"), r);
         if (const int e = scarica()) return e;
-        if (const int r = av_write_trailer(formato_); r < 0) return errore_av("end", r);
+        if (const int r = av_write_trailer(formato_); r < 0) return errore_av(QT_TRANSLATE_NOOP("film", "end"), r);
         avio_flush(formato_->pb);
         if (uscita_.errore) return uscita_.errore;
-        if (formato_->pb->error < 0) return errore_av("end", formato_->pb->error);
+        if (formato_->pb->error < 0) return errore_av(QT_TRANSLATE_NOOP("film", "end"), formato_->pb->error);
         return 0;
     }
 
@@ -442,12 +437,12 @@ private:
         for (;;) {
             const int r = avcodec_receive_packet(codec_, pacchetto_);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return 0;
-            if (r < 0) return errore_av("frame", r);
+            if (r < 0) return errore_av(QT_TRANSLATE_NOOP("film", "frame"), r);
             av_packet_rescale_ts(pacchetto_, codec_->time_base, flusso_->time_base);
             pacchetto_->stream_index = flusso_->index;
             const int w = av_write_frame(formato_, pacchetto_);
             av_packet_unref(pacchetto_);
-            if (w < 0) return errore_av("frame", w);
+            if (w < 0) return errore_av(QT_TRANSLATE_NOOP("film", "frame"), w);
         }
     }
 
@@ -456,7 +451,8 @@ private:
     int errore_av(const char* fase, int r) {
         if (uscita_.errore) return uscita_.errore;
         const QString registro = ultimo_errore_av();
-        d_.motivo = tr("the movie's %1 failed: %2%3").arg(fase, testo_av(r), registro.isEmpty() ? QString() : " (" + registro + ")");
+        d_.motivo = testi_film::tr("the movie's %1 failed: %2%3", "%1: its container, encoder, stream, output, header, frame or end")
+                        .arg(testi_film::tr(fase), testo_av(r), registro.isEmpty() ? QString() : " (" + registro + ")");
         return EIO;
     }
 

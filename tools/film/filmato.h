@@ -4,7 +4,7 @@
 // container and the codec from the name's extension), or a YUV4MPEG2
 // stream, written onto an open file descriptor.
 
-#include <QImage>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,16 +55,17 @@ struct quadro_yuv {
     std::vector<std::uint8_t> y, u, v;  // the chroma planes (larghezza + 1) / 2 x (altezza + 1) / 2
 };
 
-// RGB32 pictures into quadro_yuv. One per thread: it keeps libswscale's
-// state for one size.
+// Pictures of 0xFFRRGGBB pixels (the renderer's, and QImage's RGB32) into
+// quadro_yuv. One per thread: it keeps libswscale's state for one size.
 class convertitore_yuv {
 public:
     convertitore_yuv();
     ~convertitore_yuv();
     convertitore_yuv(const convertitore_yuv&) = delete;
     convertitore_yuv& operator=(const convertitore_yuv&) = delete;
-    // False only when libswscale has no memory for it.
-    bool converti(const QImage& rgb, quadro_yuv& yuv);
+    // The rows of larghezza x altezza pixels, passo pixels apart. False only
+    // when libswscale has no memory for it.
+    bool converti(const std::uint32_t* pixel, int larghezza, int altezza, std::ptrdiff_t passo, quadro_yuv& yuv);
 
 private:
     struct stato;

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QCoreApplication>
-
 #include "tools/film/gira.h"
 
 #include <cerrno>
@@ -11,12 +9,10 @@
 #include "files/file_parametri.h"
 #include "tools/film/in_ordine.h"
 #include "tools/film/viaggio.h"
+#include "tools/film/testi_film.h"
 
 namespace quintavelo {
 
-namespace {
-QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
-}  // namespace
 
 namespace {
 
@@ -71,13 +67,6 @@ esito gira_film(const piano_film& piano, const funzioni_film& f, tempi_film* tem
 
     const int totali = piano.ultimo - piano.primo + 1;
     const int anticipo = 2 * piano.paralleli;
-    const auto disegna = [&](int k, QImage& immagine) {
-        const orologio::time_point da = orologio::now();
-        const tappa_film tp = tappa_di(piano, k);
-        esito e = f.disegna(tp.parametri, tp.iterazioni, immagine);
-        somma(&tempi_film::disegno, da);
-        return e;
-    };
     const auto fatto = [&](int k) {
         if (f.avanzamento) f.avanzamento(k - piano.primo + 1, totali);
     };
@@ -86,11 +75,10 @@ esito gira_film(const piano_film& piano, const funzioni_film& f, tempi_film* tem
         return in_ordine<pronto>(
             piano.primo, piano.ultimo, piano.paralleli, anticipo,
             [&](int k, pronto& p) {
-                QImage immagine;
-                if (esito e = disegna(k, immagine); !e) return e;
                 const orologio::time_point da = orologio::now();
-                esito e = f.codifica(immagine, piano.immagini->nome(k), p.dati);
-                somma(&tempi_film::conversione, da);
+                const tappa_film tp = tappa_di(piano, k);
+                esito e = f.immagine(tp.parametri, tp.iterazioni, piano.immagini->nome(k), p.dati);
+                somma(&tempi_film::disegno, da);
                 return e;
             },
             [&](int k, pronto& p) {
@@ -124,13 +112,21 @@ esito gira_film(const piano_film& piano, const funzioni_film& f, tempi_film* tem
         const esito r = in_ordine<pronto>(
             piano.primo, piano.ultimo, piano.paralleli, anticipo,
             [&](int k, pronto& p) {
-                QImage immagine;
-                if (esito e = disegna(k, immagine); !e) return e;
                 const orologio::time_point da = orologio::now();
-                thread_local convertitore_yuv conv;  // one a worker
-                const bool ok = conv.converti(immagine, p.yuv);
-                somma(&tempi_film::conversione, da);
-                return ok ? esito{} : fallito(tr("not enough memory to convert a frame"));
+                double in_conversione = 0;
+                const tappa_film tp = tappa_di(piano, k);
+                esito e = f.pixel(tp.parametri, tp.iterazioni, [&](const std::uint32_t* pixel, std::ptrdiff_t passo) {
+                    const orologio::time_point da_c = orologio::now();
+                    thread_local convertitore_yuv conv;  // one a worker
+                    const bool ok = conv.converti(pixel, piano.impostazioni.larghezza, piano.impostazioni.altezza, passo, p.yuv);
+                    in_conversione = secondi_da(da_c);
+                    return ok ? esito{} : fallito(testi_film::tr("not enough memory to convert a frame"));
+                });
+                const double tutto = secondi_da(da);
+                const std::lock_guard<std::mutex> l(mutex_tempi);
+                t.disegno += tutto - in_conversione;
+                t.conversione += in_conversione;
+                return e;
             },
             [&](int k, pronto& p) {
                 const orologio::time_point da = orologio::now();

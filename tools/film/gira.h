@@ -4,7 +4,8 @@
 // pictures, one file each, or as one movie.
 
 #include <QByteArray>
-#include <QImage>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -31,21 +32,26 @@ struct piano_film {
     regole_scrittura regole;
 };
 
-// What the renderer does for one frame, on any thread (each call on its own
-// engine and picture).
+// What the renderer does for one frame, on any thread (each call renders on
+// its own).
 struct funzioni_film {
-    // The picture of p with the count limit iterazioni (0: the renderer's own).
-    std::function<esito(const insieme_parametri& p, int iterazioni, QImage& immagine)> disegna;
-    // The picture's bytes in the format of nome.
-    std::function<esito(const QImage& immagine, const percorso_file& nome, QByteArray& dati)> codifica;
+    // The bytes of the picture file nome of p with the count limit
+    // iterazioni (0: the renderer's own), exactly as a render of p alone
+    // writes that file.
+    std::function<esito(const insieme_parametri& p, int iterazioni, const percorso_file& nome, QByteArray& dati)> immagine;
+    // The pixels of p (0xFFRRGGBB, rows passo pixels apart), handed to usa
+    // while they last; usa's failure is returned.
+    using uso_pixel = std::function<esito(const std::uint32_t* pixel, std::ptrdiff_t passo)>;
+    std::function<esito(const insieme_parametri& p, int iterazioni, const uso_pixel& usa)> pixel;
     // After each frame written, on the calling thread: fatti of totali.
     std::function<void(int fatti, int totali)> avanzamento;
 };
 
-// Where a run's time went, in seconds: rendering and turning pictures into
-// bytes or movie frames summed over the frames (on several threads at
-// once), handing frames to the codec and writing on the calling thread, and
-// the run from start to end.
+// Where a run's time went, in seconds: rendering the frames (for pictures,
+// with their encoding, which goes band by band with the render) and
+// turning them into movie frames, summed over the frames (several threads
+// at once); handing frames to the codec and writing, on the calling thread;
+// and the run from start to end.
 struct tempi_film {
     double disegno = 0, conversione = 0, codifica = 0, scrittura = 0, totale = 0;
 };

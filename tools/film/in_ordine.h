@@ -2,7 +2,6 @@
 #pragma once
 // Frames made several at once and handed on strictly in order.
 
-#include <QCoreApplication>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -15,6 +14,7 @@
 
 #include "engine/fili.h"
 #include "files/scrittura.h"
+#include "tools/film/testi_film.h"
 
 namespace quintavelo {
 
@@ -59,7 +59,7 @@ esito in_ordine(int primo, int ultimo, int paralleli, int anticipo,
             try {
                 e = calcola(k, fatto);
             } catch (const std::bad_alloc&) {
-                e = fallito(QCoreApplication::translate("film", "not enough memory"));
+                e = fallito(testi_film::tr("not enough memory"));
             } catch (const std::exception& x) {
                 e = fallito(QString::fromLocal8Bit(x.what()));
             }

@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QCoreApplication>
-
 #include "tools/film/nomi_fotogrammi.h"
+#include "tools/film/testi_film.h"
 
 #include <QString>
 
 namespace quintavelo {
 
-namespace {
-QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
-}  // namespace
 
 esito nomi_fotogrammi::leggi(const percorso_file& modello, nomi_fotogrammi& nomi) {
     const QByteArray& m = modello.byte();
     const qsizetype inizio_nome = m.lastIndexOf('/') + 1;
     const auto rifiuta = [&](const char* perche) {
-        return fallito(tr("frame pattern %1: %2").arg(modello.mostrato(), tr(perche)));
+        return fallito(testi_film::tr("frame pattern %1: %2").arg(modello.mostrato(), testi_film::tr(perche)));
     };
     nomi_fotogrammi n;
     QByteArray* parte = &n.prima_;

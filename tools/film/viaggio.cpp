@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/film/viaggio.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 #include "engine/arrotonda.h"
 #include "engine/vista.h"
 #include "files/numeri.h"
+#include "tools/film/testi_film.h"
 
 namespace quintavelo {
 
 namespace {
-
-QString tr(const char* testo) { return QCoreApplication::translate("film", testo); }
 
 // As the parameter file keeps it: what a frame's file gives back when loaded.
 double come_nel_file(double v) { return val_testo(num_testo(v)); }
@@ -33,9 +31,9 @@ std::int16_t lineare(std::int16_t da, std::int16_t a, int n, int k) {
 
 esito controlla_viaggio(const insieme_parametri& a, const insieme_parametri& b) {
     if (a.modo != b.modo)
-        return fallito(tr("the two views use different schemes (modo %1 and %2): a journey keeps one").arg(a.modo).arg(b.modo));
+        return fallito(testi_film::tr("the two views use different schemes (modo %1 and %2): a journey keeps one").arg(a.modo).arg(b.modo));
     if ((ingr_minimo(a.ingr) < 0) != (ingr_minimo(b.ingr) < 0))
-        return fallito(tr("one view is turned by half a turn (a negative magnification) and the other is not: no "
+        return fallito(testi_film::tr("one view is turned by half a turn (a negative magnification) and the other is not: no "
                           "frame could lie between them"));
     return {};
 }

@@ -55,9 +55,10 @@ const motore::tavola& motore::tavola_colori() {
 
 struct motore::riga_pronta final : riga_preparata {
     std::shared_ptr<const tavola> tav;  // the colours it was made with
-    std::vector<std::int16_t> celle;    // the row's cells from its first sample's column on
-    std::vector<colore> colori;
+    int campioni = 0;
+    std::vector<std::int16_t> celle;  // the row's cells from its first sample's column on
     std::unique_ptr<riga_superficie> sup;
+    std::vector<colore> colori;  // where the surface prepared nothing
 };
 
 class motore::preparazione final : public preparazione_righe {
@@ -69,16 +70,20 @@ public:
     std::unique_ptr<riga_preparata> prepara(int j, double y, const std::int16_t* conti, int n) const override {
         auto r = std::make_unique<riga_pronta>();
         r->tav = tav_;
+        r->campioni = n;
         const std::vector<int>& colonna = col_->colonna;
         // Neighbouring samples lie less than a unit apart: their cells follow
         // one another or coincide, and the later count stays, as in the sweep.
         r->celle.resize(static_cast<std::size_t>(colonna[static_cast<std::size_t>(n - 1)] - colonna[0] + 1));
-        r->colori.resize(static_cast<std::size_t>(n));
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
             r->celle[static_cast<std::size_t>(colonna[i] - colonna[0])] = conti[i];
-            r->colori[i] = tav_->colori[static_cast<std::size_t>(conti[i])];
+        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(y), y_avanzamento(y), conti, n);
+        if (!r->sup) {
+            // the colours, for the pass to plot
+            r->colori.resize(static_cast<std::size_t>(n));
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
+                r->colori[i] = tav_->colori[static_cast<std::size_t>(conti[i])];
         }
-        if (sup_) r->sup = sup_->prepara(j, static_cast<float>(y), y_avanzamento(y), r->colori.data(), n);
         return r;
     }
 
@@ -91,23 +96,22 @@ private:
 std::shared_ptr<const preparazione_righe> motore::crea() {
     const colonne& col = colonne_riga();
     if (col.colonna.empty()) return nullptr;
-    tavola_colori();
+    const tavola& t = tavola_colori();
     return std::make_shared<preparazione>(colonne_, tavola_,
-                                          sup_.preparazione(col.x.data(), static_cast<int>(col.x.size())));
+                                          sup_.preparazione(col.x.data(), static_cast<int>(col.x.size()),
+                                                            t.colori.data(), t.colori.size()));
 }
 
 bool motore::prendi_riga(riga_preparata* pronta, const colonne& col, int riga, int n) {
     auto* p = dynamic_cast<riga_pronta*>(pronta);
-    if (!p || p->tav != tavola_ || static_cast<int>(p->colori.size()) != n) {
-        // made for other colours: the rows after it too
+    // Made for other colours, or for a surface that has moved on since: the
+    // rows after it too.
+    if (!p || p->tav != tavola_ || p->campioni != n || (p->sup && !sup_.riga_pronta(*p->sup))) {
         if (p) calcolo_->ricomincia();
         return false;
     }
     mappa.scrivi_tratto(col.colonna[0], riga, p->celle.data(), static_cast<int>(p->celle.size()));
-    if (!p->sup || !sup_.riga_pronta(*p->sup)) {
-        if (p->sup) calcolo_->ricomincia();  // the surface has moved on
-        sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), y_avanzamento(yy), p->colori.data());
-    }
+    if (!p->sup) sup_.riga_campioni(col.x.data(), n, static_cast<float>(yy), y_avanzamento(yy), p->colori.data());
     return true;
 }
 

@@ -91,8 +91,9 @@ private:
                    ? tavola_->colori[static_cast<std::size_t>(n)]
                    : colore_pixel(n, tavola_->chiave, tavola_->passi);
     }
-    // Rows prepared by the row computer's workers: cells, colours and the
-    // surface's pixels, from copies of the columns, the table and the surface.
+    // Rows prepared by the row computer's workers: cells and the surface's
+    // pixels (colours where the surface prepares none), from copies of the
+    // columns, the table and the surface.
     class preparazione;
     struct riga_pronta;
     std::shared_ptr<const preparazione_righe> crea() override;

@@ -17,12 +17,12 @@ struct riga_superficie {
 };
 
 // A surface's preparation of the rows of a pass: pure computation over its
-// own copies of the mapping and the generator, on any thread.
+// own copies of the mapping, the colours and the generator, on any thread.
 class preparazione_superficie {
 public:
     virtual ~preparazione_superficie() = default;
-    // Row j from now: its y, its progress pixels' y and its samples' colours.
-    virtual std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const colore* colori,
+    // Row j from now: its y, its progress pixels' y and its samples' counts.
+    virtual std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const std::int16_t* conti,
                                                      int n) const = 0;
 };
 
@@ -81,12 +81,16 @@ public:
     virtual bool chiusa() const { return false; }
 
     // For rows of a pass prepared ahead of time, whose samples lie at
-    // x[0..n): the mapping and the generator as they are now, row j from now
-    // taken to start where the rows before it leave the generator. Null: the
-    // surface prepares nothing.
-    virtual std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n) {
+    // x[0..n) and whose count c has the colour colori[c] (voci of them, one
+    // for every count the rows hold): the mapping and the generator as they
+    // are now, row j from now taken to start where the rows before it leave
+    // the generator. Null: the surface prepares nothing.
+    virtual std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n, const colore* colori,
+                                                                        std::size_t voci) {
         (void)x;
         (void)n;
+        (void)colori;
+        (void)voci;
         return nullptr;
     }
     // What riga_campioni would do for that row, from what was prepared, if

@@ -16,6 +16,33 @@ qint64 refresh_ns(const QWidget& w) {
     return static_cast<qint64>(1e9 / (hz >= 1 ? hz : 60));
 }
 
+// On x86-64 the loop below is also compiled for AVX2, chosen at the first
+// call where the machine has it: there the values of four columns go at once.
+// Integer arithmetic alone, so every variant gives the same pixels.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define QUINTAVELO_VARIANTI_X86 __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef QUINTAVELO_VARIANTI_X86
+#define QUINTAVELO_VARIANTI_X86
+#endif
+
+// The progress pixels of the columns whose last samples are ultimo[0..m),
+// the generator standing at stato before sample 0: sample i's three values
+// are those after 3i + 1, 3i + 2 and 3i + 3 steps.
+QUINTAVELO_VARIANTI_X86 void pixel_avanzamento(const int* ultimo, std::size_t m, std::uint64_t stato,
+                                               QRgb* avanti) {
+    using s = superficie_immagine;
+    const std::uint64_t primo = s::contatore_dopo(stato, 1);
+    const std::uint64_t per_campione = s::contatore_dopo(0, valori_avanzamento);
+    for (std::size_t k = 0; k < m; ++k) {
+        const std::uint64_t c = primo + static_cast<std::uint64_t>(ultimo[k]) * per_campione;
+        avanti[k] = qRgb(s::canale_24(s::valore_24(c)), s::canale_24(s::valore_24(s::contatore_dopo(c, 1))),
+                         s::canale_24(s::valore_24(s::contatore_dopo(c, 2))));
+    }
+}
+
 }  // namespace
 
 // Where a row's samples land, for one picture size and coordinate system:
@@ -33,28 +60,33 @@ struct superficie_finestra::approdo {
     // (either may be null). The values of the samples that do not show are
     // skipped, which a counter allows.
     void riempi(const colore* colori, std::uint64_t stato, QRgb* campioni, QRgb* avanti) const {
-        for (std::size_t k = 0; k < ultimo.size(); ++k) {
-            const int i = ultimo[k];
-            if (campioni) campioni[k] = qRgb(colori[i].r, colori[i].g, colori[i].b);
-            if (!avanti) continue;
-            const std::uint64_t s = contatore_dopo(stato, valori_avanzamento * static_cast<std::uint64_t>(i));
-            avanti[k] = qRgb(canale_24(valore_24(contatore_dopo(s, 1))), canale_24(valore_24(contatore_dopo(s, 2))),
-                             canale_24(valore_24(contatore_dopo(s, 3))));
+        if (campioni) {
+            for (std::size_t k = 0; k < ultimo.size(); ++k) {
+                const colore c = colori[ultimo[k]];
+                campioni[k] = qRgb(c.r, c.g, c.b);
+            }
         }
+        if (avanti) pixel_avanzamento(ultimo.data(), ultimo.size(), stato, avanti);
     }
 };
 
-// The landing and the generator, copied when a pass's rows start being
-// prepared; the workers read nothing else.
+// The landing, the colours and the generator, copied when a pass's rows
+// start being prepared; the workers read nothing else.
 class superficie_finestra::preparazione_finestra final : public preparazione_superficie {
 public:
-    preparazione_finestra(std::shared_ptr<const approdo> a, std::uint64_t stato) : a_(std::move(a)), stato_(stato) {}
-    std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const colore* colori,
+    preparazione_finestra(std::shared_ptr<const approdo> a, std::uint64_t stato, const colore* colori,
+                          std::size_t voci)
+        : a_(std::move(a)), stato_(stato) {
+        tavola_.reserve(voci);
+        for (std::size_t c = 0; c < voci; ++c) tavola_.push_back(qRgb(colori[c].r, colori[c].g, colori[c].b));
+    }
+    std::unique_ptr<riga_superficie> prepara(int j, float y, float y_avanti, const std::int16_t* conti,
                                              int n) const override;
 
 private:
     const std::shared_ptr<const approdo> a_;
     const std::uint64_t stato_;
+    std::vector<QRgb> tavola_;  // the pixel of each count
 };
 
 // A prepared row: the pixels riga_campioni would leave in the columns its
@@ -65,11 +97,12 @@ struct superficie_finestra::riga_finestra final : riga_superficie {
     std::uint64_t stato = 0, stato_dopo = 0;  // the generator before and after the row
     float y = 0, y_avanti = 0;
     int da = 0;
-    std::vector<QRgb> campioni, avanti;
+    std::size_t colonne = 0;
+    std::unique_ptr<QRgb[]> campioni, avanti;  // colonne of each, every one written
 };
 
 std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::prepara(int j, float y, float y_avanti,
-                                                                                    const colore* colori,
+                                                                                    const std::int16_t* conti,
                                                                                     int n) const {
     if (static_cast<std::size_t>(n) != a_->x.size()) return nullptr;
     auto r = std::make_unique<riga_finestra>();
@@ -82,9 +115,13 @@ std::unique_ptr<riga_superficie> superficie_finestra::preparazione_finestra::pre
     r->y = y;
     r->y_avanti = y_avanti;
     r->da = a_->da;
-    r->campioni.resize(a_->ultimo.size());
-    r->avanti.resize(a_->ultimo.size());
-    a_->riempi(colori, r->stato, r->campioni.data(), r->avanti.data());
+    const std::vector<int>& ultimo = a_->ultimo;
+    r->colonne = ultimo.size();
+    r->campioni = std::make_unique_for_overwrite<QRgb[]>(r->colonne);
+    r->avanti = std::make_unique_for_overwrite<QRgb[]>(r->colonne);
+    for (std::size_t k = 0; k < r->colonne; ++k)
+        r->campioni[k] = tavola_[static_cast<std::size_t>(conti[ultimo[k]])];
+    pixel_avanzamento(ultimo.data(), r->colonne, r->stato, r->avanti.get());
     return r;
 }
 
@@ -165,9 +202,11 @@ const superficie_finestra::approdo* superficie_finestra::approdo_per(const float
     return approdo_.get();
 }
 
-std::shared_ptr<const preparazione_superficie> superficie_finestra::preparazione(const float* x, int n) {
+std::shared_ptr<const preparazione_superficie> superficie_finestra::preparazione(const float* x, int n,
+                                                                                const colore* colori,
+                                                                                std::size_t voci) {
     if (!approdo_per(x, n)) return nullptr;
-    return std::make_shared<preparazione_finestra>(approdo_, stato_generatore());
+    return std::make_shared<preparazione_finestra>(approdo_, stato_generatore(), colori, voci);
 }
 
 bool superficie_finestra::riga_pronta(const riga_superficie& riga) {
@@ -176,11 +215,11 @@ bool superficie_finestra::riga_pronta(const riga_superficie& riga) {
     if (!r || r->generazione != generazione_ || r->lato != immagine_.size() || r->stato != stato_generatore())
         return false;
     const int sotto = riga_pixel(r->y), sopra = riga_pixel(r->y_avanti);
-    const std::size_t byte = r->campioni.size() * sizeof(QRgb);
+    const std::size_t byte = r->colonne * sizeof(QRgb);
     // Were both on one device row, each progress pixel would cover its sample.
     if (sotto >= 0 && sotto != sopra)
-        std::memcpy(reinterpret_cast<QRgb*>(immagine_.scanLine(sotto)) + r->da, r->campioni.data(), byte);
-    if (sopra >= 0) std::memcpy(reinterpret_cast<QRgb*>(immagine_.scanLine(sopra)) + r->da, r->avanti.data(), byte);
+        std::memcpy(reinterpret_cast<QRgb*>(immagine_.scanLine(sotto)) + r->da, r->campioni.get(), byte);
+    if (sopra >= 0) std::memcpy(reinterpret_cast<QRgb*>(immagine_.scanLine(sopra)) + r->da, r->avanti.get(), byte);
     imposta_stato_generatore(r->stato_dopo);
     segna(sotto);
     segna(sopra);

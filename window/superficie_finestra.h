@@ -7,8 +7,8 @@
 // refresh of the display: the picture grows row by row as the display can
 // show it, and the rows drawn are on the screen when a pass beeps. Rows of a
 // render may come prepared by the row computer's workers (pixels and
-// progress pixels made from copies of the landing and the generator); this
-// thread copies them in when they still hold. Every row, prepared or not,
+// progress pixels made from the counts and copies of the landing, the colour
+// table and the generator); this thread copies them in when they still hold. Every row, prepared or not,
 // lands column by column as worked out once for the coordinates in force.
 
 #include <QElapsedTimer>
@@ -33,7 +33,8 @@ public:
     void cedi_eventi() override;
     void bip() override;
     bool chiusa() const override { return chiusa_; }
-    std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n) override;
+    std::shared_ptr<const preparazione_superficie> preparazione(const float* x, int n, const colore* colori,
+                                                                std::size_t voci) override;
     bool riga_pronta(const riga_superficie& r) override;
 
     // The window has gone: a running pass stops at once, no new one starts.

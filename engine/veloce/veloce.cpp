@@ -49,29 +49,51 @@ namespace {
 // Samples per piece of work: a few microseconds to a millisecond each, a
 // whole number of vector blocks for every vector width.
 constexpr int campioni_pezzo = 144;
-// Rows kept ahead of the sweep: this many per thread, within these bounds.
-constexpr int righe_per_thread = 4, righe_avanti_minime = 8, righe_avanti_massime = 64;
+// Rows kept ahead of the sweep: this many per thread, within these bounds,
+// and no more than a bound on their samples (bounded memory for wide rows).
+constexpr int righe_per_thread = 8, righe_avanti_minime = 16, righe_avanti_massime = 128;
+constexpr std::size_t campioni_avanti_massimi = std::size_t{1} << 19;
 // New rows go out once the rows ahead are down to this fraction of the
-// window: in batches of three quarters of it, so that most rows wake nobody.
-constexpr int frazione_rilancio = 4;
-// How long the sweep waits for pieces a thread is on: this many mean piece
-// times plus a margin, within these bounds; then it computes them itself.
+// window, in batches: most rows wake nobody, and the threads woken for a batch
+// have half a window of finished rows' time to wake before the sweep needs
+// the new ones.
+constexpr int frazione_rilancio = 2;
+// How long the sweep waits for pieces a thread is on: this many mean times
+// of a piece and of a row's extras, plus a margin, within these bounds; then
+// it computes them itself. While it waits it computes unclaimed pieces of the
+// rows after.
 constexpr int pezzi_di_attesa = 2;
 constexpr std::chrono::nanoseconds margine_attesa{20000}, attesa_minima{20000}, attesa_massima{1000000};
-// The mean piece time: its first guess, and each new time's weight 1/peso_media.
-constexpr std::chrono::nanoseconds durata_iniziale{100000};
-constexpr std::int64_t peso_media = 8;
+// The mean times of a piece and of a row's extras: their first guesses, and
+// each new time's weight 1/peso_media.
+constexpr std::chrono::nanoseconds durata_iniziale{100000}, durata_extra_iniziale{50000};
+constexpr std::int64_t peso_media = 8, limite_media = 4;
 
 using orologio = std::chrono::steady_clock;
+
+// A running mean for hints: each new time moves it by 1/peso_media of the
+// difference, a time above limite_media times the mean counting as that (a
+// thread the system put aside mid-piece says nothing of the work; the mean
+// still grows to a view whose pieces are slower within a dozen or so). A rough
+// guide is enough: racing updates may lose one.
+void aggiorna_media(std::atomic<std::int64_t>& media, orologio::time_point da) {
+    const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - da).count();
+    const std::int64_t m = media.load(std::memory_order_relaxed);
+    media.store(m + (std::min(d, limite_media * m + 1000) - m) / peso_media, std::memory_order_relaxed);
+}
 
 // The rows of one view (and one preparation), in sweep order. The threads
 // read only this and the rows; nothing here changes once made, but `annullato`.
 struct flusso {
-    flusso(const vista_righe& vista, std::shared_ptr<const preparazione_righe> p)
-        : v(vista), cx(punti_riga(vista)), prep(std::move(p)) {}
+    flusso(const vista_righe& vista, std::shared_ptr<const preparazione_righe> p, int threads)
+        : v(vista), cx(punti_riga(vista)), prep(std::move(p)),
+          finestra(std::clamp(std::min(righe_per_thread * threads,
+                                       static_cast<int>(campioni_avanti_massimi / std::max<std::size_t>(cx.size(), 1))),
+                              righe_avanti_minime, righe_avanti_massime)) {}
     const vista_righe v;
     const std::vector<double> cx;
     const std::shared_ptr<const preparazione_righe> prep;
+    const int finestra;  // rows kept ahead
     mutable std::atomic<bool> annullato{false};  // the pass no longer wants these rows
     mutable std::atomic<bool> a_blocchi{false};  // the last row done went mostly inside
 };
@@ -94,17 +116,19 @@ void nota_riga(const flusso& f, const std::int16_t* conti, int n) {
 struct riga_avanti {
     riga_avanti(std::shared_ptr<const flusso> fl, int indice, double y)
         : f(std::move(fl)), j(indice), yy(y), cy(punto_piano(f->v.centroy, y, f->v.xmax, f->v.ingr)),
-          pezzi(static_cast<int>((f->cx.size() + campioni_pezzo - 1) / campioni_pezzo)), conti(f->cx.size()),
+          pezzi(static_cast<int>((f->cx.size() + campioni_pezzo - 1) / campioni_pezzo)),
+          conti(std::make_unique_for_overwrite<std::int16_t[]>(f->cx.size())),
           pezzo_contato(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(pezzi))) {}
     const std::shared_ptr<const flusso> f;
     const int j;  // place in the stream
     const double yy, cy;
     const int pezzi;
-    std::vector<std::int16_t> conti;
+    const std::unique_ptr<std::int16_t[]> conti;               // each piece's part written once, by its claimer
     const std::unique_ptr<std::atomic<bool>[]> pezzo_contato;  // piece k's counts are in conti
     std::atomic<int> prossimo_pezzo{0};                        // the next piece to claim
     std::atomic<int> pezzi_contati{0};                         // how many pieces are in conti
     std::atomic<bool> finita{false};                           // counts and extras all made
+    std::atomic<bool> superata{false};                         // the sweep has counted it itself: no extras
     std::unique_ptr<riga_preparata> preparata;                 // made before finita
 };
 
@@ -115,20 +139,21 @@ struct riga_avanti {
 //   m_ (a mutex)                  coda_, threads_dormienti_, fine_; cv_lavoro_ and cv_riga_ wait on it.
 //                                 Within a stream the sweep only try_locks it.
 //   flusso, a row's const fields  made before the row is queued under m_, never changed.
-//   prossimo_pezzo                a claim counter (relaxed): it hands out pieces, it publishes nothing.
+//   prossimo_pezzo                a claim counter (relaxed): it hands out pieces to the threads and to the
+//                                 sweep (its row's, and while it waits those of the rows after); it
+//                                 publishes nothing.
 //   conti, pezzo_contato          a piece's counts, then its flag (release); read after the flag (acquire).
 //   pezzi_contati                 acq_rel: the last piece's finisher sees every piece before it makes the extras.
 //   preparata, finita             the extras, then finita (seq_cst); read after finita (acquire).
-//   riga_attesa_                  seq_cst, the sweep's half of the handshake with finita (see prendi).
-//   annullato, a_blocchi,         hints only (relaxed): no count depends on them.
-//   durata_pezzo_
+//   riga_attesa_                  seq_cst, the sweep's half of the handshake with finita (see attendi).
+//   annullato, a_blocchi,         hints only (relaxed): no count depends on them (a row the sweep has
+//   superata, durata_pezzo_,      counted itself may still end with its extras, which it then takes).
+//   durata_extra_
 //
 // Everything else belongs to the sweep's thread alone.
 class veloce final : public calcolatore_righe {
 public:
-    explicit veloce(int threads)
-        : threads_(threads),
-          finestra_(std::clamp(righe_per_thread * threads, righe_avanti_minime, righe_avanti_massime)) {}
+    explicit veloce(int threads) : threads_(threads) {}
 
     ~veloce() override {
         ricomincia_lavoro();
@@ -169,7 +194,7 @@ private:
         if (!avviati_) avvia_threads();
         if (threads_avviati_.empty()) {
             // One thread: each row on the caller when asked; nothing is prepared.
-            if (!solo_ || !stessa_vista(solo_->v, v)) solo_ = std::make_shared<flusso>(v, nullptr);
+            if (!solo_ || !stessa_vista(solo_->v, v)) solo_ = std::make_shared<flusso>(v, nullptr, 1);
             conta_qui(*solo_, yy, conti, n);
             return nullptr;
         }
@@ -180,7 +205,7 @@ private:
             da_capo_ = false;
             con_prep_ = con_prep;
             ricomincia_lavoro();
-            flusso_ = std::make_shared<const flusso>(v, fabbrica ? fabbrica->crea() : nullptr);
+            flusso_ = std::make_shared<const flusso>(v, fabbrica ? fabbrica->crea() : nullptr, threads_);
             prossimo_j_ = 0;
             prossima_y_ = yy;
             pubblica(limite_y);
@@ -192,7 +217,7 @@ private:
         }
         const std::shared_ptr<riga_avanti> r = righe_.front();
         righe_.pop_front();
-        if (static_cast<int>(righe_.size()) <= finestra_ / frazione_rilancio && prossima_y_ <= limite_y)
+        if (static_cast<int>(righe_.size()) <= flusso_->finestra / frazione_rilancio && prossima_y_ <= limite_y)
             pubblica(limite_y);
         else
             consegna();
@@ -219,10 +244,10 @@ private:
     }
 
     // The rows from prossima_y_ on, by the same repeated addition as the
-    // pass, up to finestra_ of them ahead (bounded memory), made outside the
-    // lock.
+    // pass, up to the stream's window of them ahead (bounded memory), made
+    // outside the lock.
     void pubblica(double limite_y) {
-        while (static_cast<int>(righe_.size()) < finestra_ && prossima_y_ <= limite_y) {
+        while (static_cast<int>(righe_.size()) < flusso_->finestra && prossima_y_ <= limite_y) {
             auto r = std::make_shared<riga_avanti>(flusso_, prossimo_j_++, prossima_y_);
             righe_.push_back(r);
             pendenti_.push_back(std::move(r));
@@ -231,11 +256,11 @@ private:
         consegna();
     }
 
-    // Queues the rows made since and wakes one sleeping thread (each thread
-    // that finds more work than it takes wakes the next, so the sweep pays for
-    // one wake-up at most). Never waits for the lock: a thread the system has
-    // put aside while holding it must not hold the sweep up; the rows then go
-    // at the next row, and the sweep computes what it needs.
+    // Queues the rows made since and wakes one sleeping thread (the thread
+    // woken wakes the others if there is work for more than itself, so the
+    // sweep pays for one wake-up at most). Never waits for the lock: a thread
+    // the system has put aside while holding it must not hold the sweep up;
+    // the rows then go at the next row, and the sweep computes what it needs.
     void consegna() {
         if (pendenti_.empty()) return;
         std::unique_lock l(m_, std::try_to_lock);
@@ -257,37 +282,77 @@ private:
     }
 
     // The counts of r into conti: the pieces nobody has claimed computed here,
-    // those done copied, and those a thread is still on waited for a while,
-    // then computed here as well (a thread the system has put aside must not
-    // hold the sweep up).
+    // those done copied, and those a thread is still on waited for a while
+    // (attendi), then computed here as well (a thread the system has put
+    // aside must not hold the sweep up).
     void prendi(riga_avanti& r, std::int16_t* conti) {
         for (int k; (k = r.prossimo_pezzo.fetch_add(1, std::memory_order_relaxed)) < r.pezzi;) calcola(r, k);
-        if (!r.finita.load(std::memory_order_acquire)) {
-            // the lock held by a thread put aside: no wait at all
-            std::unique_lock l(m_, std::try_to_lock);
-            if (l.owns_lock()) {
-                // The sweep stores riga_attesa_ then loads finita; the last
-                // finisher stores finita then loads riga_attesa_. Both in
-                // seq_cst: one of them then sees the other's store, so either
-                // the sweep sees the row finished or the finisher wakes it
-                // (with acquire here both could miss, and the sweep sleep out
-                // its whole wait).
-                riga_attesa_.store(&r, std::memory_order_seq_cst);
-                const auto media = std::chrono::nanoseconds(durata_pezzo_.load(std::memory_order_relaxed));
-                const auto attesa = std::clamp(pezzi_di_attesa * media + margine_attesa, attesa_minima, attesa_massima);
-                cv_riga_.wait_for(l, attesa, [&] { return r.finita.load(std::memory_order_seq_cst); });
-                riga_attesa_.store(nullptr, std::memory_order_relaxed);
-            }
-        }
-        const int n = static_cast<int>(r.conti.size());
+        if (!r.finita.load(std::memory_order_acquire)) attendi(r);
+        const int n = static_cast<int>(r.f->cx.size());
         for (int k = 0; k < r.pezzi; ++k) {
             const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
             if (r.pezzo_contato[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
-                std::copy(r.conti.begin() + a, r.conti.begin() + b, conti + a);
+                std::copy(r.conti.get() + a, r.conti.get() + b, conti + a);
             } else {
+                r.superata.store(true, std::memory_order_relaxed);  // its extras would come too late
                 conta_pezzo(*r.f, r.f->cx.data() + a, b - a, r.cy, conti + a);
             }
         }
+    }
+
+    // Waits for the end of r, whose pieces are all claimed: for about two
+    // mean times of a piece and of a row's extras (or, once every piece is
+    // counted, of the extras again). Meanwhile the sweep computes pieces
+    // nobody has claimed of the rows after, which it needs next, and sleeps
+    // only when there are none.
+    void attendi(riga_avanti& r) {
+        const auto attesa = [](std::chrono::nanoseconds t) {
+            return std::clamp(pezzi_di_attesa * t + margine_attesa, attesa_minima, attesa_massima);
+        };
+        const std::chrono::nanoseconds pezzo(durata_pezzo_.load(std::memory_order_relaxed)),
+            extra(durata_extra_.load(std::memory_order_relaxed));
+        auto fino = orologio::now() + attesa(pezzo + extra);
+        bool prorogata = false;
+        std::size_t da = 0;  // the rows before it have no piece left to claim
+        for (;;) {
+            if (r.finita.load(std::memory_order_acquire)) return;
+            const auto ora = orologio::now();
+            if (ora >= fino) {
+                // every piece counted, the extras under way: those are shorter to wait for than to make
+                if (prorogata || r.pezzi_contati.load(std::memory_order_relaxed) != r.pezzi) return;
+                prorogata = true;
+                fino = ora + attesa(extra);
+            }
+            if (aiuta(da)) continue;
+            // nothing to compute meanwhile: sleep until the row's end, or the while is over
+            std::unique_lock l(m_, std::try_to_lock);
+            if (!l.owns_lock()) return;  // the lock held by a thread put aside: no wait at all
+            // The sweep stores riga_attesa_ then loads finita; the last
+            // finisher stores finita then loads riga_attesa_. Both in
+            // seq_cst: one of them then sees the other's store, so either the
+            // sweep sees the row finished or the finisher wakes it (with
+            // acquire both could miss, and the sweep sleep out its whole wait).
+            riga_attesa_.store(&r, std::memory_order_seq_cst);
+            cv_riga_.wait_until(l, fino, [&] { return r.finita.load(std::memory_order_seq_cst); });
+            riga_attesa_.store(nullptr, std::memory_order_relaxed);
+            l.unlock();
+            if (r.finita.load(std::memory_order_acquire) || prorogata) return;
+            // the while is over: once more for the extras, if only they are left
+        }
+    }
+
+    // One piece nobody has claimed, of the first row ahead from righe_[da]
+    // that has one, computed here; false when there is none.
+    bool aiuta(std::size_t& da) {
+        for (; da < righe_.size(); ++da) {
+            riga_avanti& d = *righe_[da];
+            if (d.prossimo_pezzo.load(std::memory_order_relaxed) >= d.pezzi) continue;
+            const int k = d.prossimo_pezzo.fetch_add(1, std::memory_order_relaxed);
+            if (k >= d.pezzi) continue;
+            calcola(d, k);
+            return true;
+        }
+        return false;
     }
 
     // Piece k of r, by whoever claimed it; the one finishing the row last
@@ -297,15 +362,16 @@ private:
         const int n = static_cast<int>(f.cx.size());
         const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
         const auto t0 = orologio::now();
-        conta_pezzo(f, f.cx.data() + a, b - a, r.cy, r.conti.data() + a);
-        const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
-        const std::int64_t media = durata_pezzo_.load(std::memory_order_relaxed);
-        durata_pezzo_.store(media + (d - media) / peso_media, std::memory_order_relaxed);  // a rough guide is enough
+        conta_pezzo(f, f.cx.data() + a, b - a, r.cy, r.conti.get() + a);
+        aggiorna_media(durata_pezzo_, t0);
         r.pezzo_contato[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
         if (r.pezzi_contati.fetch_add(1, std::memory_order_acq_rel) + 1 != r.pezzi) return;
-        nota_riga(f, r.conti.data(), n);
-        if (f.prep && !f.annullato.load(std::memory_order_relaxed))
-            r.preparata = f.prep->prepara(r.j, r.yy, r.conti.data(), n);
+        nota_riga(f, r.conti.get(), n);
+        if (f.prep && !f.annullato.load(std::memory_order_relaxed) && !r.superata.load(std::memory_order_relaxed)) {
+            const auto t1 = orologio::now();
+            r.preparata = f.prep->prepara(r.j, r.yy, r.conti.get(), n);
+            aggiorna_media(durata_extra_, t1);
+        }
         r.finita.store(true, std::memory_order_seq_cst);
         if (riga_attesa_.load(std::memory_order_seq_cst) == &r) {
             const std::lock_guard l(m_);
@@ -319,7 +385,7 @@ private:
         std::shared_ptr<riga_avanti> r;
         for (;;) {
             if (!r) {
-                bool altri = false;
+                bool altri = false, tutti = false;
                 {
                     std::unique_lock l(m_);
                     for (;;) {
@@ -333,10 +399,14 @@ private:
                         --threads_dormienti_;
                     }
                     r = coda_.front();
-                    altri = threads_dormienti_ > 0 &&
-                            (coda_.size() > 1 || r->pezzi - r->prossimo_pezzo.load(std::memory_order_relaxed) > 1);
+                    // more than this thread will take: wake the next, or every
+                    // one asleep for a batch of rows (woken one by one, the
+                    // last would start long after the first)
+                    tutti = threads_dormienti_ > 0 && coda_.size() > 1;
+                    altri = threads_dormienti_ > 0 && r->pezzi - r->prossimo_pezzo.load(std::memory_order_relaxed) > 1;
                 }
-                if (altri) cv_lavoro_.notify_one();  // more than this thread will take: wake the next
+                if (tutti) cv_lavoro_.notify_all();
+                else if (altri) cv_lavoro_.notify_one();
             }
             const int k = r->prossimo_pezzo.fetch_add(1, std::memory_order_relaxed);
             if (k >= r->pezzi || r->f->annullato.load(std::memory_order_relaxed)) {
@@ -354,8 +424,7 @@ private:
         nota_riga(f, conti, m);
     }
 
-    const int threads_;   // in all, the sweep's included
-    const int finestra_;  // rows kept ahead: bounded memory
+    const int threads_;  // in all, the sweep's included
     bool avviati_ = false;
     std::vector<std::thread> threads_avviati_;  // the computer's own, those that started
 
@@ -377,7 +446,8 @@ private:
     int threads_dormienti_ = 0;
     bool fine_ = false;
     std::atomic<riga_avanti*> riga_attesa_{nullptr};  // the row the sweep waits for
-    std::atomic<std::int64_t> durata_pezzo_{durata_iniziale.count()};  // nanoseconds, a running mean
+    std::atomic<std::int64_t> durata_pezzo_{durata_iniziale.count()};  // nanoseconds, running means
+    std::atomic<std::int64_t> durata_extra_{durata_extra_iniziale.count()};
 };
 
 }  // namespace

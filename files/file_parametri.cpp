@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "files/lingua.h"
 #include "files/numeri.h"
 #include "files/sistema.h"
 
@@ -76,7 +77,8 @@ namespace {
 // and nothing after the 21st item is looked at.
 class lettore {
 public:
-    lettore(const insieme_parametri& base, QString testa) : letto(base), testa_(std::move(testa)) {}
+    // nome: the file's name as shown, empty for parameters read from bytes
+    lettore(const insieme_parametri& base, QString nome) : letto(base), nome_(std::move(nome)) {}
 
     // Takes the next bytes; false once the set is complete or has failed.
     bool dai(std::string_view pezzo) {
@@ -88,7 +90,7 @@ public:
             }
             if (item_.empty()) inizio_item_ = qui;
             if (item_.size() == massimo_item) {
-                errore_ = QString("ELEMENTO %1 (%2) TROPPO LUNGO").arg(n_ + 1).arg(item_mostrato(item_));
+                errore_ = testi_file::tr("item %1 (%2) too long").arg(n_ + 1).arg(item_mostrato(item_));
                 return false;
             }
             item_ += c;
@@ -99,10 +101,14 @@ public:
     // The input has ended: an item running to the end counts.
     void fine() {
         if (!item_.empty() && !chiudi()) return;
-        if (n_ < 21 && errore_.isEmpty()) errore_ = "MENO DI 21 NUMERI";
+        if (n_ < 21 && errore_.isEmpty()) errore_ = testi_file::tr("fewer than 21 numbers");
     }
 
-    esito risultato() const { return errore_.isEmpty() ? esito{} : fallito(testa_ + errore_); }
+    esito risultato() const {
+        if (errore_.isEmpty()) return {};
+        return fallito(nome_.isEmpty() ? testi_file::tr("cannot read the parameters: %1").arg(errore_)
+                                       : testi_file::tr("cannot read %1: %2").arg(nome_, errore_));
+    }
 
     insieme_parametri letto;
 
@@ -116,15 +122,17 @@ private:
             item_.clear();
             return true;
         }
-        const QString quale = QString("ELEMENTO %1 (%2)").arg(n_ + 1).arg(item_mostrato(item));
+        const int n = n_ + 1;
+        const QString mostrato = item_mostrato(item);
         double v = 0;
-        if (leggi_numero(item, v) != item.size()) return ferma(quale + " NON È UN NUMERO");
+        if (leggi_numero(item, v) != item.size())
+            return ferma(testi_file::tr("item %1 (%2) is not a number").arg(n).arg(mostrato));
         const campo& c = campi[n_];
         if (c.reale) {
             letto.*c.reale = v;
         } else {
-            if (v != std::trunc(v)) return ferma(quale + " NON È UN INTERO");
-            if (v < -32768 || v > 32767) return ferma(quale + " FUORI DAI 16 BIT");
+            if (v != std::trunc(v)) return ferma(testi_file::tr("item %1 (%2) is not a whole number").arg(n).arg(mostrato));
+            if (v < -32768 || v > 32767) return ferma(testi_file::tr("item %1 (%2) is beyond 16 bits").arg(n).arg(mostrato));
             // kept as read: the colouring defines every 16-bit value
             letto.*c.intero = static_cast<std::int16_t>(v);
         }
@@ -136,7 +144,7 @@ private:
         return false;
     }
 
-    QString testa_, errore_;
+    QString nome_, errore_;
     std::string item_;
     std::size_t posizione_ = 0, inizio_item_ = 0;
     int n_ = 0;
@@ -145,7 +153,7 @@ private:
 }  // namespace
 
 esito leggi_parametri_dati(std::string_view dati, insieme_parametri& p, const QString& nome) {
-    lettore l(p, nome.isEmpty() ? QString("IMPOSSIBILE LEGGERE I PARAMETRI: ") : QString("IMPOSSIBILE LEGGERE %1: ").arg(nome));
+    lettore l(p, nome);
     if (l.dai(dati)) l.fine();
     const esito e = l.risultato();
     if (e) p = l.letto;
@@ -154,25 +162,26 @@ esito leggi_parametri_dati(std::string_view dati, insieme_parametri& p, const QS
 
 esito leggi_parametri(const percorso_file& percorso, insieme_parametri& p) {
     using namespace sistema;
-    const QString testa = QString("IMPOSSIBILE LEGGERE %1: ").arg(percorso.mostrato());
-    const auto problema = [&](int e) { return fallito(testa + motivo_errno(e, true)); };
+    const QString nome = percorso.mostrato();
+    const auto non_letto = [&](const QString& motivo) { return fallito(testi_file::tr("cannot read %1: %2").arg(nome, motivo)); };
+    const auto problema = [&](int e) { return non_letto(motivo_errno(e, true)); };
     if (percorso.vuoto() || percorso.byte().contains('\0')) return problema(ENOENT);
     // Looked at before it is opened: opening a device may have effects of
     // its own, and a FIFO would wait for a writer.
     struct stat st;
     if (s_stat(percorso.byte().constData(), &st) != 0) return problema(errno);
     if (S_ISDIR(st.st_mode)) return problema(EISDIR);
-    if (!S_ISREG(st.st_mode)) return fallito(testa + "NON È UN FILE REGOLARE");
+    if (!S_ISREG(st.st_mode)) return non_letto(testi_file::tr("not a regular file"));
     const int fd = s_open(percorso.byte().constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) return problema(errno);
     // the name may have changed hands between the look and the open
     if (s_fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = errno;
         ::close(fd);
-        return S_ISREG(st.st_mode) ? problema(e) : fallito(testa + "NON È UN FILE REGOLARE");
+        return S_ISREG(st.st_mode) ? problema(e) : non_letto(testi_file::tr("not a regular file"));
     }
 
-    lettore l(p, testa);
+    lettore l(p, nome);
     std::vector<char> pezzo(1 << 16);
     for (;;) {
         const ssize_t n = s_read(fd, pezzo.data(), pezzo.size());
@@ -213,14 +222,17 @@ percorso_file percorso_bmp(const percorso_file& percorso) {
 }
 
 esito controlla_nome(const percorso_file& percorso) {
-    const QString testa = QString("IMPOSSIBILE SALVARE %1: ").arg(percorso.mostrato());
-    if (percorso.vuoto()) return fallito("IMPOSSIBILE SALVARE: NOME DEL FILE MANCANTE");
+    const auto rifiuto = [&](const QString& motivo) {
+        return fallito(testi_file::tr("cannot save %1: %2").arg(percorso.mostrato(), motivo));
+    };
+    if (percorso.vuoto()) return fallito(testi_file::tr("cannot save: no file name"));
     const QByteArray bmp = percorso_bmp(percorso).byte();
-    if (bmp.isEmpty()) return fallito(testa + "NOME TROPPO CORTO");
+    if (bmp.isEmpty()) return rifiuto(testi_file::tr("name too short"));
     // the bytes that percorso_bmp replaces
-    if (percorso.byte().mid(bmp.size() - 3).contains('/')) return fallito(testa + "NOME DEL FILE DI MENO DI TRE CARATTERI");
+    if (percorso.byte().mid(bmp.size() - 3).contains('/'))
+        return rifiuto(testi_file::tr("a file name of fewer than three characters"));
     if (bmp == percorso.byte())
-        return fallito(testa + "IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI");
+        return rifiuto(testi_file::tr("the name ends in \"bmp\": the picture would take the parameters' place"));
     return {};
 }
 

@@ -19,15 +19,18 @@ bool installa_traduzioni(QCoreApplication& app, const QLocale& locale, const QSt
         return false;
     }
     QCoreApplication::installTranslator(propria);
-    // Qt's texts (a dialog's buttons, the command-line parser's words) in
-    // the same language, where Qt has them
-    auto* di_qt = new QTranslator(&app);
-    if (di_qt->load(QLocale(propria->language()), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(di_qt);
-    else
-        delete di_qt;
+    // Qt's texts in the same language, where Qt has them
+    installa_traduzione_qt(app, QLocale(propria->language()));
     return true;
+}
+
+bool installa_traduzione_qt(QCoreApplication& app, const QLocale& locale) {
+    auto* t = new QTranslator(&app);
+    if (!t->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    return QCoreApplication::installTranslator(t);
 }
 
 }  // namespace quintavelo

@@ -28,4 +28,8 @@ QString cartella_traduzioni();
 bool installa_traduzioni(QCoreApplication& app, const QLocale& locale,
                          const QString& cartella = cartella_traduzioni());
 
+// Installs Qt's own translation for the language (its dialogs' words, its
+// command-line parser's) for app's lifetime; false where Qt has none here.
+bool installa_traduzione_qt(QCoreApplication& app, const QLocale& locale);
+
 }  // namespace quintavelo

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/lingua.h"
 #include "files/sistema.h"
 
 namespace quintavelo {
@@ -70,22 +71,22 @@ QString percorso_file::mostrato() const { return mostrabile(byte_); }
 QString motivo_errno(int e, bool lettura) {
     switch (e) {
     case ENOSPC:
-    case EDQUOT: return "SPAZIO ESAURITO";
+    case EDQUOT: return testi_file::tr("no space left");
     case EACCES:
-    case EPERM: return "ACCESSO NEGATO";
-    case EROFS: return "FILE SYSTEM DI SOLA LETTURA";
+    case EPERM: return testi_file::tr("permission denied");
+    case EROFS: return testi_file::tr("read-only file system");
     case ENOENT:
-    case ENOTDIR: return lettura ? "FILE INESISTENTE" : "CARTELLA INESISTENTE";
-    case EISDIR: return "È UNA CARTELLA";
-    case ENAMETOOLONG: return "NOME TROPPO LUNGO";
-    case ELOOP: return "TROPPI COLLEGAMENTI SIMBOLICI";
-    case EFBIG: return "FILE TROPPO GRANDE";
-    case EPIPE: return "USCITA CHIUSA";
+    case ENOTDIR: return lettura ? testi_file::tr("no such file") : testi_file::tr("no such folder");
+    case EISDIR: return testi_file::tr("it is a folder");
+    case ENAMETOOLONG: return testi_file::tr("name too long");
+    case ELOOP: return testi_file::tr("too many symbolic links");
+    case EFBIG: return testi_file::tr("file too large");
+    case EPIPE: return testi_file::tr("output closed");
     case EMFILE:
-    case ENFILE: return "TROPPI FILE APERTI";
-    case ENOMEM: return "MEMORIA INSUFFICIENTE";
-    case EINTR: return "INTERROTTO";
-    default: return lettura ? "ERRORE DI LETTURA" : "ERRORE DI SCRITTURA";
+    case ENFILE: return testi_file::tr("too many open files");
+    case ENOMEM: return testi_file::tr("out of memory");
+    case EINTR: return testi_file::tr("interrupted");
+    default: return lettura ? testi_file::tr("read error") : testi_file::tr("write error");
     }
 }
 
@@ -127,7 +128,9 @@ namespace {
 using namespace sistema;
 
 esito errore_di(const percorso_file& p, int e, const QString& motivo = {}) {
-    return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), motivo.isEmpty() ? motivo_errno(e, false) : motivo));
+    esito r = fallito(testi_file::tr("cannot write %1: %2").arg(p.mostrato(), motivo.isEmpty() ? motivo_errno(e, false) : motivo));
+    r.uscita_chiusa = e == EPIPE;
+    return r;
 }
 
 // A descriptor that closes itself: folders held open and files only read
@@ -288,11 +291,11 @@ esito esamina(const std::vector<percorso_file>& percorsi, regole_scrittura regol
         bersaglio& t = b[i];
         t.percorso = &p;
         per_file(p.byte());
-        if (p.vuoto()) return fallito("IMPOSSIBILE SCRIVERE: NOME DEL FILE MANCANTE");
-        if (p.byte().contains('\0')) return fallito(QString("IMPOSSIBILE SCRIVERE %1: NOME NON VALIDO").arg(p.mostrato()));
+        if (p.vuoto()) return fallito(testi_file::tr("cannot write: no file name"));
+        if (p.byte().contains('\0')) return fallito(testi_file::tr("cannot write %1: an invalid name").arg(p.mostrato()));
         if (const int e = identifica(p, regole.trattino_uscita, t)) return errore_di(p, e);
         if (t.speciale && !regole.speciali_in_posto)
-            return fallito(QString("IMPOSSIBILE SCRIVERE %1: NON È UN FILE REGOLARE").arg(p.mostrato()));
+            return fallito(testi_file::tr("cannot write %1: not a regular file").arg(p.mostrato()));
         if (!t.speciale) {
             if (s_fstatat(t.l.cartella.get(), t.l.nome.constData(), &t.vecchio) == 0) {
                 if (!S_ISREG(t.vecchio.st_mode)) return errore_di(p, S_ISDIR(t.vecchio.st_mode) ? EISDIR : EINVAL);
@@ -305,7 +308,7 @@ esito esamina(const std::vector<percorso_file>& percorsi, regole_scrittura regol
         }
         for (std::size_t j = 0; j < i; ++j)
             if (stessa(t.id, b[j].id))
-                return fallito(QString("IMPOSSIBILE SCRIVERE %1: È LO STESSO FILE DI %2").arg(p.mostrato(), percorsi[j].mostrato()));
+                return fallito(testi_file::tr("cannot write %1: it is the same file as %2").arg(p.mostrato(), percorsi[j].mostrato()));
     }
     return {};
 }
@@ -657,7 +660,7 @@ esito transazione::sincronizza_cartelle() {
         per_file(t.l.testo_cartella);
         const int fd = s_openat(t.l.cartella.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-            avvisa(QString("FILE SCRITTI, MA IMPOSSIBILE SINCRONIZZARE LA CARTELLA %1: %2")
+            avvisa(testi_file::tr("files written, but the folder %1 could not be synced: %2")
                        .arg(mostrabile(t.l.testo_cartella), motivo_errno(errno, false)));
             continue;
         }
@@ -686,7 +689,7 @@ esito transazione::togli_vecchi() {
         }
         const int e = errno;
         if (!conclusa_) return errore_di(*t.percorso, e);
-        avvisa(QString("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA %1: %2")
+        avvisa(testi_file::tr("files written, but the spare copy %1 could not be removed: %2")
                    .arg(mostrabile(t.l.testo_cartella + '/' + t.riserva), motivo_errno(e, false)));
     }
     conclusa_ = true;

@@ -19,6 +19,8 @@ struct esito {
     bool ok = true;
     QString errore;
     QString avviso;
+    // the failure was a closed output: its reader went away (EPIPE)
+    bool uscita_chiusa = false;
     explicit operator bool() const { return ok; }
 };
 

@@ -3,6 +3,7 @@
 
 #include "files/bmp.h"
 #include "files/file_parametri.h"
+#include "files/lingua.h"
 
 #include "engine/fili.h"
 
@@ -73,7 +74,7 @@ esito file_vista(const percorso_file& percorso, const insieme_parametri& p, cons
     if (esito e = controlla_nome(percorso); !e) return e;
     // encoded first, so that a picture that cannot be written stops the save before any file
     const QByteArray bmp = bmp_immagine(immagine, threads);
-    if (bmp.isEmpty()) return fallito(QString("IMPOSSIBILE SALVARE %1: IMMAGINE VUOTA").arg(percorso.mostrato()));
+    if (bmp.isEmpty()) return fallito(testi_file::tr("cannot save %1: %2").arg(percorso.mostrato(), testi_file::tr("an empty picture")));
     file = {{percorso, testo_parametri(p)}, {percorso_bmp(percorso), bmp}};
     return {};
 }
@@ -84,7 +85,8 @@ esito salva_vista(const percorso_file& percorso, const insieme_parametri& p, con
     if (esito e = file_vista(percorso, p, immagine, file); !e) return e;
     // a name linked to its own picture would have both files land in one
     if (stesso_file(file[0].percorso, file[1].percorso))
-        return fallito(QString("IMPOSSIBILE SALVARE %1: L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI").arg(percorso.mostrato()));
+        return fallito(testi_file::tr("cannot save %1: %2")
+                           .arg(percorso.mostrato(), testi_file::tr("the picture would take the parameters' place")));
     return scrivi_insieme(file, regole);
 }
 

@@ -2,6 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>files</name>
+    <message>
+        <source>item %1 (%2) too long</source>
+        <translation>ELEMENTO %1 (%2) TROPPO LUNGO</translation>
+    </message>
+    <message>
+        <source>fewer than 21 numbers</source>
+        <translation>MENO DI 21 NUMERI</translation>
+    </message>
+    <message>
+        <source>cannot read the parameters: %1</source>
+        <translation>IMPOSSIBILE LEGGERE I PARAMETRI: %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>IMPOSSIBILE LEGGERE %1: %2</translation>
+    </message>
+    <message>
+        <source>item %1 (%2) is not a number</source>
+        <translation>ELEMENTO %1 (%2) NON È UN NUMERO</translation>
+    </message>
+    <message>
+        <source>item %1 (%2) is not a whole number</source>
+        <translation>ELEMENTO %1 (%2) NON È UN INTERO</translation>
+    </message>
+    <message>
+        <source>item %1 (%2) is beyond 16 bits</source>
+        <translation>ELEMENTO %1 (%2) FUORI DAI 16 BIT</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>NON È UN FILE REGOLARE</translation>
+    </message>
+    <message>
+        <source>cannot save %1: %2</source>
+        <translation>IMPOSSIBILE SALVARE %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot save: no file name</source>
+        <translation>IMPOSSIBILE SALVARE: NOME DEL FILE MANCANTE</translation>
+    </message>
+    <message>
+        <source>name too short</source>
+        <translation>NOME TROPPO CORTO</translation>
+    </message>
+    <message>
+        <source>a file name of fewer than three characters</source>
+        <translation>NOME DEL FILE DI MENO DI TRE CARATTERI</translation>
+    </message>
+    <message>
+        <source>the name ends in &quot;bmp&quot;: the picture would take the parameters&apos; place</source>
+        <translation>IL NOME FINISCE PER &quot;bmp&quot;, L&apos;IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI</translation>
+    </message>
+    <message>
+        <source>no space left</source>
+        <translation>SPAZIO ESAURITO</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>ACCESSO NEGATO</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>FILE SYSTEM DI SOLA LETTURA</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>FILE INESISTENTE</translation>
+    </message>
+    <message>
+        <source>no such folder</source>
+        <translation>CARTELLA INESISTENTE</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>È UNA CARTELLA</translation>
+    </message>
+    <message>
+        <source>name too long</source>
+        <translation>NOME TROPPO LUNGO</translation>
+    </message>
+    <message>
+        <source>too many symbolic links</source>
+        <translation>TROPPI COLLEGAMENTI SIMBOLICI</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>FILE TROPPO GRANDE</translation>
+    </message>
+    <message>
+        <source>output closed</source>
+        <translation>USCITA CHIUSA</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>TROPPI FILE APERTI</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>MEMORIA INSUFFICIENTE</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>INTERROTTO</translation>
+    </message>
+    <message>
+        <source>read error</source>
+        <translation>ERRORE DI LETTURA</translation>
+    </message>
+    <message>
+        <source>write error</source>
+        <translation>ERRORE DI SCRITTURA</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>IMPOSSIBILE SCRIVERE %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write: no file name</source>
+        <translation>IMPOSSIBILE SCRIVERE: NOME DEL FILE MANCANTE</translation>
+    </message>
+    <message>
+        <source>cannot write %1: an invalid name</source>
+        <translation>IMPOSSIBILE SCRIVERE %1: NOME NON VALIDO</translation>
+    </message>
+    <message>
+        <source>cannot write %1: not a regular file</source>
+        <translation>IMPOSSIBILE SCRIVERE %1: NON È UN FILE REGOLARE</translation>
+    </message>
+    <message>
+        <source>cannot write %1: it is the same file as %2</source>
+        <translation>IMPOSSIBILE SCRIVERE %1: È LO STESSO FILE DI %2</translation>
+    </message>
+    <message>
+        <source>files written, but the folder %1 could not be synced: %2</source>
+        <translation>FILE SCRITTI, MA IMPOSSIBILE SINCRONIZZARE LA CARTELLA %1: %2</translation>
+    </message>
+    <message>
+        <source>files written, but the spare copy %1 could not be removed: %2</source>
+        <translation>FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA %1: %2</translation>
+    </message>
+    <message>
+        <source>an empty picture</source>
+        <translation>IMMAGINE VUOTA</translation>
+    </message>
+    <message>
+        <source>the picture would take the parameters&apos; place</source>
+        <translation>L&apos;IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI</translation>
+    </message>
+</context>
+<context>
     <name>film</name>
     <message>
         <source>cannot make the movie %1: this FFmpeg has no %2 encoder</source>

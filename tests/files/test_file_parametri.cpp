@@ -2,6 +2,7 @@
 // The parameter file: exact layout, lenient reading, all-or-nothing loads,
 // values kept as read, the picture path and the save.
 
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <cfloat>
 
 #include "files/file_parametri.h"
+#include "files/lingua.h"
 #include "files/numeri.h"
 #include "immagine/salvataggio.h"
 
@@ -82,6 +84,11 @@ QImage immagine_prova(int w, int h, QRgb colore) {
 class test_file_parametri : public QObject {
     Q_OBJECT
 private slots:
+    // the messages in the window's Italian, as the window shows them
+    void initTestCase() {
+        QVERIFY(installa_traduzioni(*QCoreApplication::instance(), QLocale(QLocale::Italian),
+                                    QStringLiteral(QUINTAVELO_TRADUZIONI)));
+    }
     void init();
     void file_predefinito_di_239_byte();
     void zone_di_stampa_data();

@@ -3,6 +3,7 @@
 // pair or the old pair and nothing else; full disks, special files, links,
 // permission bits, two names for one file, names that are not UTF-8.
 
+#include <QLocale>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 
 #include "comune/lettore_fifo.h"
 #include "files/file_parametri.h"
+#include "files/lingua.h"
 #include "immagine/salvataggio.h"
 #include "files/scrittura.h"
 
@@ -182,6 +184,11 @@ namespace {
 class test_scrittura : public QObject {
     Q_OBJECT
 private slots:
+    // the messages in the window's Italian, as the window shows them
+    void initTestCase() {
+        QVERIFY(installa_traduzioni(*QCoreApplication::instance(), QLocale(QLocale::Italian),
+                                    QStringLiteral(QUINTAVELO_TRADUZIONI)));
+    }
     void init();
     void cleanup() { imposta_guasti({}); }
     void ogni_guasto_lascia_una_coppia_intera_data();

@@ -320,7 +320,7 @@ void test_filmato::scrittura_fallita_non_lascia_niente() {
     const esito e = scrivi_filmato(impostazioni(tipo, 160, 120), percorso_file(file), 20, {}, true);
     imposta_guasti({});
     QVERIFY(!e);
-    QVERIFY2(e.errore.contains(nome) && e.errore.contains("SPAZIO ESAURITO"), qPrintable(e.errore));
+    QVERIFY2(e.errore.contains(nome) && e.errore.contains("no space left"), qPrintable(e.errore));
     QCOMPARE(QDir(dir_().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              c_era ? QStringList{nome} : QStringList{});
     if (c_era) {
@@ -339,7 +339,7 @@ void test_filmato::lettore_andato_via() {
                                    {.speciali_in_posto = true});
     lettore.join();
     QVERIFY(!e);
-    QVERIFY2(e.errore.contains("USCITA CHIUSA"), qPrintable(e.errore));
+    QVERIFY2(e.errore.contains("output closed"), qPrintable(e.errore));
     struct sigaction ora {};
     ::sigaction(SIGPIPE, nullptr, &ora);
     QVERIFY(ora.sa_handler != SIG_IGN);  // as it was before

@@ -128,10 +128,10 @@ void test_render::caratteri_di_controllo_nei_messaggi_data() {
     QTest::addColumn<QByteArray>("messaggio");
     QTest::newRow("a save into a missing folder with a newline")
         << QByteArrayList{"--size", "8x8", "--save", "%1/manca\nFILE SCRITTI/v.qvl"}
-        << QByteArray("IMPOSSIBILE SCRIVERE %1/manca\\nFILE SCRITTI/v.qvl: CARTELLA INESISTENTE\n");
+        << QByteArray("cannot write %1/manca\\nFILE SCRITTI/v.qvl: no such folder\n");
     QTest::newRow("counts into a missing folder with an escape sequence")
         << QByteArrayList{"--size", "8x8", "--counts", "%1/\x1b[2J\x1b[31m/c.txt"}
-        << QByteArray("IMPOSSIBILE SCRIVERE %1/\\x1b[2J\\x1b[31m/c.txt: CARTELLA INESISTENTE\n");
+        << QByteArray("cannot write %1/\\x1b[2J\\x1b[31m/c.txt: no such folder\n");
     QTest::newRow("an unknown option with an escape sequence")
         << QByteArrayList{"--colore\x1b]0;titolo\x07"}
         << QByteArray("unknown option: --colore\\x1b]0;titolo\\x07 (--help for the usage)\n");
@@ -155,10 +155,10 @@ void test_render::caratteri_di_controllo_nei_messaggi() {
 void test_render::file_parametri_illeggibile_data() {
     QTest::addColumn<QByteArray>("testo");  // "<none>": no such file
     QTest::addColumn<QString>("problema");
-    QTest::newRow("no such file") << QByteArray("<none>") << "FILE INESISTENTE";
-    QTest::newRow("fewer than 21 numbers") << QByteArray(" 1 2 3\r\n") << "MENO DI 21 NUMERI";
+    QTest::newRow("no such file") << QByteArray("<none>") << "no such file";
+    QTest::newRow("fewer than 21 numbers") << QByteArray(" 1 2 3\r\n") << "fewer than 21 numbers";
     QTest::newRow("a word among the numbers") << testo_parametri(parametri_predefiniti()).replace("4.3", "x.3")
-                                              << "ELEMENTO 17 (x.3) NON È UN NUMERO";
+                                              << "item 17 (x.3) is not a number";
 }
 
 void test_render::file_parametri_illeggibile() {
@@ -173,7 +173,7 @@ void test_render::file_parametri_illeggibile() {
     const QStringList prima = file_in_dir();
     const esecuzione e = prova::esegui_render({"--size", "8x8", "--load", carica, "--save", in_dir("v.qvl"), "--counts", in_dir("c.txt")});
     QCOMPARE(e.stato, 2);
-    QCOMPARE(QString::fromLocal8Bit(e.err), QString("IMPOSSIBILE LEGGERE %1: %2\n").arg(carica, problema));
+    QCOMPARE(QString::fromLocal8Bit(e.err), QString("cannot read %1: %2\n").arg(carica, problema));
     QCOMPARE(file_in_dir(), prima);
 }
 
@@ -257,8 +257,8 @@ void test_render::conti_su_uscita_standard() {
 }
 
 // A pipe whose reader stops early (head): the counts cannot all be written,
-// so the run fails honestly and writes no file, instead of dying of SIGPIPE
-// with its temporary files left behind.
+// so the run writes no file (the temporaries taken back first) and then
+// ends by SIGPIPE without a word, as the standard tools do.
 void test_render::uscita_chiusa_lascia_tutto() {
     QTemporaryDir altrove;
     QVERIFY(altrove.isValid());
@@ -267,8 +267,9 @@ void test_render::uscita_chiusa_lascia_tutto() {
     p.start("bash", {"-c", QString("'%1' --size 400x300 --counts - --save '%2' | head -c 20 > '%3'; echo ${PIPESTATUS[0]}")
                                .arg(QUINTAVELO_RENDER, in_dir("v.qvl"), altrove.filePath("testa"))});
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.readAllStandardOutput(), "1\n");
-    QCOMPARE(p.readAllStandardError(), "IMPOSSIBILE SCRIVERE -: USCITA CHIUSA\n");
+    // ended by SIGPIPE, as the standard tools are, without a word
+    QCOMPARE(p.readAllStandardOutput(), "141\n");
+    QCOMPARE(p.readAllStandardError(), QByteArray());
     QCOMPARE(contenuto(altrove.filePath("testa")), "-200 200 -150 150\n1 ");
     QCOMPARE(file_in_dir(), QStringList{});
 }
@@ -386,7 +387,7 @@ void test_render::caricamento_di_una_fifo_rifiutato_subito() {
     QCOMPARE(::mkfifo(QFile::encodeName(in_dir("tubo.qvl")).constData(), 0600), 0);
     const esecuzione e = prova::esegui_render({"--size", "8x8", "--load", in_dir("tubo.qvl"), "--save", in_dir("v.qvl")}, 20000);
     QCOMPARE(e.stato, 2);
-    QCOMPARE(QString::fromLocal8Bit(e.err), QString("IMPOSSIBILE LEGGERE %1: NON È UN FILE REGOLARE\n").arg(in_dir("tubo.qvl")));
+    QCOMPARE(QString::fromLocal8Bit(e.err), QString("cannot read %1: not a regular file\n").arg(in_dir("tubo.qvl")));
     QCOMPARE(file_in_dir(), QStringList{"tubo.qvl"});
 }
 
@@ -499,7 +500,7 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
             if (!err.isEmpty()) {
                 // past the point of no return: only an old spare copy can be
                 // left over, and the warning names it
-                QVERIFY2(chiamata == "unlinkat" && err.startsWith("FILE SCRITTI, MA IMPOSSIBILE RIMUOVERE LA COPIA DI RISERVA "),
+                QVERIFY2(chiamata == "unlinkat" && err.startsWith("files written, but the spare copy "),
                          qPrintable(riga));
                 QCOMPARE(voci.size(), 4);
                 voci.removeIf([](const QString& v) { return !v.startsWith('.'); });
@@ -514,7 +515,7 @@ void test_render::guasti_iniettati_lasciano_una_coppia_intera() {
             if (!iniettato || n > 400) break;
         } else {
             ++fallite;
-            QVERIFY2(err.startsWith("IMPOSSIBILE SCRIVERE ") && err.count('\n') == 1, qPrintable(riga));
+            QVERIFY2(err.startsWith("cannot write ") && err.count('\n') == 1, qPrintable(riga));
             QVERIFY2(voci == (QStringList{"c.txt", "v.bmp", "v.qvl"}), qPrintable(riga + voci.join(' ')));
             QVERIFY2(contenuto(qvl) == "old parameters", qPrintable(riga));
             QVERIFY2(contenuto(bmp) == "old picture", qPrintable(riga));

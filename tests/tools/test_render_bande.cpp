@@ -228,7 +228,7 @@ void test_render_bande::disco_pieno() {
     if (p.exitCode() != 0) QSKIP("no mount namespace of its own here");
     const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
     QCOMPARE(out, QByteArray("stato 1\n"));  // and nothing listed on the disk
-    QVERIFY2(err == ("IMPOSSIBILE SCRIVERE " + disco + "/" + nome + ": SPAZIO ESAURITO\n").toLocal8Bit(), err.constData());
+    QVERIFY2(err == ("cannot write " + disco + "/" + nome + ": no space left\n").toLocal8Bit(), err.constData());
 }
 
 QTEST_GUILESS_MAIN(test_render_bande)

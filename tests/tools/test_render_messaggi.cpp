@@ -96,8 +96,15 @@ void test_render_messaggi::errori_data() {
         << "IMPOSSIBILE LEGGERE binario.qvl: È UN FILE BINARIO, NON UN FILE DI PARAMETRI";
     QTest::newRow("--load of text that is no parameter file: the item, as ever")
         << QStringList{"--load", "parola.qvl", "--save", "nuova.qvl"} << 2
-        << QString::fromUtf8("IMPOSSIBILE LEGGERE parola.qvl: ELEMENTO 4 (quattro) NON È UN NUMERO")
+        << "cannot read parola.qvl: item 4 (quattro) is not a number"
         << QString::fromUtf8("IMPOSSIBILE LEGGERE parola.qvl: ELEMENTO 4 (quattro) NON È UN NUMERO");
+    QTest::newRow("--save into a missing folder: the write path's words")
+        << QStringList{"--size", "8x8", "--save", "manca/nuova.qvl"} << 1 << "cannot write manca/nuova.qvl: no such folder"
+        << QString::fromUtf8("IMPOSSIBILE SCRIVERE manca/nuova.qvl: CARTELLA INESISTENTE");
+    QTest::newRow("--save under a name ending in bmp")
+        << QStringList{"--size", "8x8", "--save", "nuova.bmp"} << 1
+        << "cannot save nuova.bmp: the name ends in \"bmp\": the picture would take the parameters' place"
+        << QString::fromUtf8("IMPOSSIBILE SALVARE nuova.bmp: IL NOME FINISCE PER \"bmp\", L'IMMAGINE PRENDEREBBE IL POSTO DEI PARAMETRI");
     QTest::newRow("--picture naming a folder") << QStringList{"--size", "8x8", "--picture", "cartella"} << 1
                                                << "cannot write cartella: it is a folder"
                                                << QString::fromUtf8("IMPOSSIBILE SCRIVERE cartella: È UNA CARTELLA");

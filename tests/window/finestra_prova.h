@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "files/lingua.h"
 #include "files/numeri.h"
 #include "immagine/superficie_immagine.h"
 #include "window/qvl_base.h"
@@ -23,7 +25,7 @@ namespace quintavelo::prova {
 
 class finestra_prova {
 public:
-    explicit finestra_prova(int larghezza = 120, int altezza = 100) : w(std::make_unique<qvl_base>()) {
+    explicit finestra_prova(int larghezza = 120, int altezza = 100) : w((italiano(), std::make_unique<qvl_base>())) {
         w->resize(larghezza, altezza);
         w->show();
         esposta = QTest::qWaitForWindowExposed(w.get());
@@ -42,6 +44,15 @@ public:
 
     std::unique_ptr<qvl_base> w;
     bool esposta = false;
+
+private:
+    // The window program speaks Italian, its messages too: installed once
+    // for the suite's application, from the build tree.
+    static void italiano() {
+        static const bool fatto = installa_traduzioni(*QCoreApplication::instance(), QLocale(QLocale::Italian),
+                                                      QStringLiteral(QUINTAVELO_TRADUZIONI));
+        (void)fatto;
+    }
 };
 
 // The picture of the command-line renderer: the same surface off screen,

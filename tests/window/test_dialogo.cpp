@@ -134,8 +134,8 @@ void test_dialogo::tenuto_per_la_sessione() {
         QCOMPARE(v.nome, QString());
         QVERIFY2(v.storia.size() <= 1, qPrintable(v.storia.join(", ")));
     }
-    QCOMPARE(prima.titolo, QStringLiteral("Save As"));
-    QCOMPARE(dopo.titolo, QStringLiteral("Open"));
+    QCOMPARE(prima.titolo, QFileDialog::tr("Save As"));
+    QCOMPARE(dopo.titolo, QFileDialog::tr("Open"));
     // a fresh window's dialog starts as the program made it
     finestra_prova altra;
     QCOMPARE(mostra(altra, false).modo, QFileDialog::Detail);

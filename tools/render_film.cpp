@@ -257,6 +257,7 @@ int gira_viaggio(const opzioni& o) {
                      threads_fotogramma);
     }
     if (!e.avviso.isEmpty()) errore(e.avviso);
+    fine_se_uscita_chiusa(e);  // | head: quietly, as the standard tools
     if (!e) {
         if (!e.errore.isEmpty()) errore(e.errore);  // else reported where it happened
         return 1;

@@ -11,16 +11,16 @@ namespace quintavelo {
 int scrivi_uscite(const std::vector<uscita_file>& file) {
     const esito e = scrivi_insieme(file, regole_uscite);
     if (!e.avviso.isEmpty()) errore(e.avviso);
-    if (!e && e.uscita_chiusa) {
-        // A reader that went away (| head) ends the program as it ends
-        // the standard tools: by SIGPIPE, with no message. Every file
-        // stands as it was: the write path has put them back already.
-        std::fflush(nullptr);
-        std::signal(SIGPIPE, SIG_DFL);
-        std::raise(SIGPIPE);
-    }
+    fine_se_uscita_chiusa(e);
     if (!e) errore(e.errore);
     return e ? 0 : 1;
+}
+
+void fine_se_uscita_chiusa(const esito& e) {
+    if (e || !e.uscita_chiusa) return;
+    std::fflush(nullptr);
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
 }
 
 }  // namespace quintavelo

@@ -334,9 +334,9 @@ void test_render_film::ingresso_errato_data() {
     QTest::newRow("parameters into a missing folder")
         << QStringList{"--zoom-to", "b.qvl", "--frames", "5", "--frame-params", "manca"} << 1 << "manca";
     QTest::newRow("frames into a missing folder")
-        << QStringList{"--zoom-to", "b.qvl", "--frames", "5", "--picture", "manca/%03d.png"} << 1 << "CARTELLA INESISTENTE";
+        << QStringList{"--zoom-to", "b.qvl", "--frames", "5", "--picture", "manca/%03d.png"} << 1 << "no such folder";
     QTest::newRow("a movie into a missing folder")
-        << QStringList{"--zoom-to", "b.qvl", "--frames", "5", "--movie", "manca/film.mp4"} << 1 << "CARTELLA INESISTENTE";
+        << QStringList{"--zoom-to", "b.qvl", "--frames", "5", "--movie", "manca/film.mp4"} << 1 << "no such folder";
 }
 
 void test_render_film::ingresso_errato() {
@@ -357,7 +357,8 @@ void test_render_film::ingresso_errato() {
     QCOMPARE(voci("f"), QStringList());
 }
 
-// A reader that goes early (| head): the run ends with one message, exit 1.
+// A reader that goes early (| head): the run ends quietly by SIGPIPE, as
+// the standard tools do.
 void test_render_film::lettore_andato_via() {
     QProcess p;
     QStringList argomenti;
@@ -365,8 +366,8 @@ void test_render_film::lettore_andato_via() {
     p.start("bash", {"-c", QString("'%1' %2 | head -c 100 > '%3'; echo ${PIPESTATUS[0]}")
                                    .arg(QUINTAVELO_RENDER, argomenti.join(' '), in_dir("testa"))});
     QVERIFY(p.waitForFinished(120000));
-    QCOMPARE(p.readAllStandardOutput(), QByteArray("1\n"));
-    QCOMPARE(p.readAllStandardError(), QByteArray("IMPOSSIBILE SCRIVERE -: USCITA CHIUSA\n"));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("141\n"));
+    QCOMPARE(p.readAllStandardError(), QByteArray());
     QVERIFY(contenuto(in_dir("testa")).startsWith("YUV4MPEG2 W96 H64 "));
 }
 
@@ -379,9 +380,9 @@ void test_render_film::scrittura_fallita_lascia_il_vecchio_data() {
     QTest::addColumn<QString>("chiamata");
     QTest::addColumn<QString>("errore");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("mp4, the disk full") << "film.mp4" << "write" << "ENOSPC" << "SPAZIO ESAURITO";
-    QTest::newRow("y4m, the disk full") << "film.y4m" << "write" << "ENOSPC" << "SPAZIO ESAURITO";
-    QTest::newRow("webm, the sync failing") << "film.webm" << "fdatasync" << "EIO" << "ERRORE DI SCRITTURA";
+    QTest::newRow("mp4, the disk full") << "film.mp4" << "write" << "ENOSPC" << "no space left";
+    QTest::newRow("y4m, the disk full") << "film.y4m" << "write" << "ENOSPC" << "no space left";
+    QTest::newRow("webm, the sync failing") << "film.webm" << "fdatasync" << "EIO" << "write error";
 }
 
 void test_render_film::scrittura_fallita_lascia_il_vecchio() {

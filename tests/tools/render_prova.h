@@ -20,9 +20,11 @@ struct esecuzione {
 };
 
 inline esecuzione esegui_render(const QStringList& argomenti, int attesa_ms = 120000,
-                                const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
+                                const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment(),
+                                const QString& cartella = {}) {
     QProcess p;
     p.setProcessEnvironment(ambiente);
+    if (!cartella.isEmpty()) p.setWorkingDirectory(cartella);
     p.start(QStringLiteral(QUINTAVELO_RENDER), argomenti);
     esecuzione e;
     if (!p.waitForFinished(attesa_ms) || p.exitStatus() != QProcess::NormalExit) return e;

@@ -16,20 +16,12 @@ using namespace quintavelo::prova;
 
 namespace {
 
+// The renderer run in a folder, in a language (LC_ALL).
 esecuzione esegui_in(const QString& lingua, const QStringList& argomenti, const QString& cartella) {
-    QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("LC_ALL", lingua);
     ambiente.remove("LANGUAGE");
-    p.setProcessEnvironment(ambiente);
-    p.setWorkingDirectory(cartella);
-    p.start(QStringLiteral(QUINTAVELO_RENDER), argomenti);
-    esecuzione e;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return e;
-    e.stato = p.exitCode();
-    e.out = p.readAllStandardOutput();
-    e.err = p.readAllStandardError();
-    return e;
+    return esegui_render(argomenti, 120000, ambiente, cartella);
 }
 
 void scrivi(const QString& percorso, const QByteArray& dati) {

@@ -22,7 +22,7 @@ struct modulo {
     QString errore;
 };
 
-// Beside the program in the build, in <libdir>/quintavelo once installed.
+// Beside the program in the build, in <libdir>/quintavelo/moduli once installed.
 const modulo& carica() {
     static const modulo m = [] {
         modulo r;

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
@@ -27,6 +28,10 @@ constexpr std::size_t byte_tampone = 1 << 20;
 constexpr std::size_t finestra = 32768;
 // a piece is worth a thread from this many bytes of rows on
 constexpr std::size_t byte_pezzo_minimo = 1 << 18;
+// A band's pieces follow from its rows alone, never from the threads that
+// deflate them: the file is the same bytes for every thread count, so a
+// picture (or a movie's frame) made on any machine is the same file.
+constexpr int pezzi_massimi = 16;
 
 // A row as the picture's data holds it: its filter (none), then R, G, B.
 void riga_png(const pixel_rgb* p, int w, unsigned char* d) {
@@ -68,9 +73,9 @@ void zitto_avviso(png_structp, png_const_charp) {}
 }  // namespace
 
 scrittore_png::scrittore_png(int larghezza, int altezza, uscita scrivi, int threads)
-    : larghezza_(larghezza), altezza_(altezza), scrivi_(std::move(scrivi)), threads_(std::max(threads, 1)) {
-    // each piece's bytes must stay within zlib's 32-bit counts
-    if ((1 + 3 * static_cast<std::size_t>(larghezza)) * 64 > 0x7FFFFFFFu) threads_ = 1;
+    : larghezza_(larghezza), altezza_(altezza), scrivi_(std::move(scrivi)), threads_(std::max(threads, 1)),
+      // each piece's bytes must stay within zlib's 32-bit counts
+      a_pezzi_((1 + 3 * static_cast<std::size_t>(larghezza)) * 64 <= 0x7FFFFFFFu) {
     tampone_.reserve(byte_tampone);
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, zitto, zitto_avviso);
     if (png_) info_ = png_create_info_struct(png_);
@@ -125,7 +130,7 @@ bool scrittore_png::inizia() {
 bool scrittore_png::righe(const pixel_rgb* pixel, int n) {
     if (guasto_) return false;
     if (!iniziato_ && !inizia()) return false;
-    if (threads_ > 1) return righe_a_pezzi(pixel, n);
+    if (a_pezzi_) return righe_a_pezzi(pixel, n);
     if (setjmp(png_jmpbuf(png_))) {
         guasto_ = true;
         return false;
@@ -139,7 +144,7 @@ bool scrittore_png::righe_a_pezzi(const pixel_rgb* pixel, int n) {
     if (n <= 0) return true;
     const std::size_t riga = 1 + 3 * static_cast<std::size_t>(larghezza_);
     const int per_pezzo_minimo = static_cast<int>(std::max<std::size_t>(1, byte_pezzo_minimo / riga));
-    const int pezzi = std::clamp(n / per_pezzo_minimo, 1, threads_);
+    const int pezzi = std::clamp(n / per_pezzo_minimo, 1, pezzi_massimi);
     std::vector<pezzo> p(static_cast<std::size_t>(pezzi));
     const auto inizio = [&](int k) { return static_cast<int>(static_cast<long long>(n) * k / pezzi); };
     // piece k is primed with the bytes before it: the end of piece k - 1,
@@ -162,18 +167,23 @@ bool scrittore_png::righe_a_pezzi(const pixel_rgb* pixel, int n) {
         x.righe.erase(x.righe.begin(), x.righe.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(prima) * riga));
         deflata(x, innesco.data(), innesco.size());
     };
+    // each thread takes the next piece not yet taken
+    std::atomic<int> prossimo{0};
+    const auto lavora = [&] {
+        for (int k; (k = prossimo.fetch_add(1, std::memory_order_relaxed)) < pezzi;) fai(k);
+    };
     std::vector<std::thread> aiuti;
     {
         const segnali_bloccati blocco;
-        for (int k = 1; k < pezzi; ++k) {
+        for (int t = 1; t < std::min(threads_, pezzi); ++t) {
             try {
-                aiuti.emplace_back(fai, k);
+                aiuti.emplace_back(lavora);
             } catch (const std::system_error&) {
-                fai(k);  // no thread to be had: this one does it
+                break;  // no thread to be had: those there do it
             }
         }
     }
-    fai(0);
+    lavora();
     for (std::thread& t : aiuti) t.join();
 
     if (setjmp(png_jmpbuf(png_))) {
@@ -226,7 +236,7 @@ bool scrittore_png::fine_a_pezzi() {
 
 bool scrittore_png::fine() {
     if (guasto_ || !iniziato_) return false;
-    if (threads_ > 1) {
+    if (a_pezzi_) {
         if (!fine_a_pezzi()) return false;
     } else {
         if (setjmp(png_jmpbuf(png_))) {

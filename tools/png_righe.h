@@ -2,10 +2,12 @@
 #pragma once
 // A PNG file written band by band as the rows come, so that a picture of any
 // size passes through a few bands of memory: 8-bit RGB, no interlacing, no
-// filters. On one thread through libpng's row API; on several, each band's
-// rows are deflated by zlib in pieces side by side (each piece primed with
-// the 32 KB before it, ended on a byte with a sync flush), and libpng writes
-// the pieces as the picture's data chunks, in order.
+// filters. Each band's rows are deflated by zlib in pieces, side by side on
+// up to `threads` threads (each piece primed with the 32 KB before it, ended
+// on a byte with a sync flush), and libpng writes the pieces as the
+// picture's data chunks, in order. The pieces follow from the band alone, so
+// the file is the same for every number of threads. Rows too wide for
+// zlib's 32-bit counts in a piece go through libpng's row API.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,7 @@ private:
     static void svuota_png(png_struct_def* png);
     bool svuota();
     bool inizia();
-    // The rows deflated in pieces on threads_ threads (see above); the
+    // The rows deflated in pieces, up to threads_ at once (see above); the
     // chunks written by fine_a_pezzi.
     bool righe_a_pezzi(const pixel_rgb* pixel, int n);
     bool fine_a_pezzi();
@@ -50,6 +52,7 @@ private:
     int larghezza_, altezza_;
     uscita scrivi_;
     int threads_;
+    bool a_pezzi_;  // rows narrow enough for the pieces' 32-bit counts
     unsigned long adler_ = 1;            // of every row's bytes so far
     std::vector<unsigned char> coda_;    // the last 32 KB of them, which the next piece is primed with
     bool testa_zlib_ = false;            // the stream's two head bytes written

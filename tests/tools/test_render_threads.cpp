@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quintavelo-render --threads N: the same picture and the same counts, byte
-// for byte, whatever the number of threads.
+// quintavelo-render --threads N: the same pictures (BMP and PNG) and the
+// same counts, byte for byte, whatever the number of threads.
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,20 +17,21 @@ namespace {
 
 struct uscita {
     int stato = -1;
-    QByteArray bmp, conti;
+    QByteArray bmp, png, conti;
 };
 
 // One run; "" for the default number of threads (all cores).
 uscita esegui(const QTemporaryDir& dir, const QString& vista, const QString& dimensioni, const QString& threads) {
     const QString nome = "t" + (threads.isEmpty() ? QString("tutti") : threads);
     QStringList argomenti = {"--size", dimensioni, "--load", vista, "--save", dir.filePath(nome + ".qvl"), "--counts",
-                             dir.filePath(nome + ".txt")};
+                             dir.filePath(nome + ".txt"), "--picture", dir.filePath(nome + ".png")};
     if (!threads.isEmpty()) argomenti << "--threads" << threads;
     const prova::esecuzione e = prova::esegui_render(argomenti);
     uscita u;
     u.stato = e.stato;
     if (u.stato < 0) return u;
     u.bmp = contenuto(dir.filePath(nome + ".bmp"));
+    u.png = contenuto(dir.filePath(nome + ".png"));
     u.conti = contenuto(dir.filePath(nome + ".txt"));
     return u;
 }
@@ -55,6 +56,9 @@ void test_render_threads::stessi_byte_data() {
     QTest::newRow("boundary zoom, multicolour, odd 333 x 251")
         << -0.743643887037151 << 0.131825904205330 << 1e4 << 0.0 << short(4) << "333x251";
     QTest::newRow("mostly inside, z0 = 0.1, palette, 257 x 199") << -0.1 << 0.0 << 8.0 << 0.1 << short(2) << "257x199";
+    // rows enough for a PNG band of several pieces
+    QTest::newRow("boundary zoom, multicolour, 900 x 700") << -0.743643887037151 << 0.131825904205330 << 1e4 << 0.0
+                                                           << short(4) << "900x700";
 }
 
 void test_render_threads::stessi_byte() {
@@ -83,6 +87,7 @@ void test_render_threads::stessi_byte() {
         const uscita u = esegui(dir, vista, dimensioni, threads);
         QCOMPARE(u.stato, 0);
         QVERIFY2(u.bmp == uno.bmp, qPrintable("picture with --threads " + threads));
+        QVERIFY2(u.png == uno.png, qPrintable("PNG with --threads " + threads));
         QVERIFY2(u.conti == uno.conti, qPrintable("counts with --threads " + threads));
     }
 }

@@ -26,7 +26,9 @@ Every section of the benchmark in this order (--solo picks some); each is also a
   nucleo           the whole process at three sizes against a tuned exact kernel run in the same run, all
                    threads and one;
   profondita       --iterations 20000 at 1920 x 1080, a boundary view at 1e10 and a mostly inside view,
-                   against the plain loop at the same limit (measured once and kept).
+                   against the plain loop at the same limit (measured once and kept);
+  film             a zoom movie of 300 frames at 1920 x 1080 as PNG series and .mp4 against the 300
+                   parameter files rendered one by one, where its time goes, and four ranges side by side.
 
 Each figure is printed beside its target, met or not, and a summary of the targets ends the run. Run through
 scripts/bench.sh, which builds first.
@@ -36,6 +38,7 @@ import comune
 import conti
 import nucleo
 import dimensioni
+import film
 import finestra
 import passate
 import poster
@@ -43,7 +46,7 @@ import processo
 import scala
 
 # in the order they run; a module's SEZIONI may hold several sections
-MODULI = [processo, dimensioni, passate, finestra, scala, conti, poster, nucleo]
+MODULI = [processo, dimensioni, passate, finestra, scala, conti, poster, nucleo, film]
 
 if __name__ == "__main__":
     comune.principale(*MODULI)

@@ -190,7 +190,8 @@ int gira_viaggio(const opzioni& o) {
     // Frames at once: as many as the cores the frames leave idle call for,
     // within the memory the machine has.
     const int threads = threads_da_usare(o.threads);
-    piano.paralleli = o.insieme > 0 ? o.insieme : std::max(1, threads / 4);
+    // (measured at 1920 x 1080 on 15 cores: 4 at once on 4 threads each beat 2, 3 and 8 at once)
+    piano.paralleli = o.insieme > 0 ? o.insieme : std::max(1, (threads + 2) / 4);
     const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
     const double per_fotogramma = 2 * memoria_fotogramma(opzioni_fotogramma(o, 1));  // one being made, one waiting
     if (fisica > 0 && per_fotogramma > fisica)

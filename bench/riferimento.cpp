@@ -7,15 +7,16 @@
 //
 // Per thread, a few independent vectors of the machine's width; each lane
 // takes the next point the moment its point ends (escaped, proved inside by
-// an exact cycle, or at the step limit), so no lane idles while points
-// remain. Every `passi` steps the lanes are looked at: the step at which a
-// lane escaped is read from the per-step masks kept meanwhile, and nothing is
-// computed twice. The cycle test is the engine's: an iterate equal bit for bit
-// to the one saved at the last power of two closes a cycle whose points all
-// passed the test.
+// the step limit), so no lane idles while points remain. Every `passi` steps
+// the lanes are looked at: the step at which a lane escaped is read from the
+// per-step masks kept meanwhile, and nothing is computed twice. Inside points
+// run every step, as in the plain loop; with --cicli the lanes also end on the
+// engine's exact cycle test (an iterate equal bit for bit to the one saved at
+// the last power of two closes a cycle whose points all passed the test), for
+// a comparison that leaves the renderer no advantage of its own.
 //
 //   quintavelo_riferimento --size WxH [--view CX CY INGR] [--z0 ZR ZI]
-//       [--iterations N] [--threads T] [--ripeti R] [--verifica]
+//       [--iterations N] [--threads T] [--ripeti R] [--cicli] [--verifica]
 //   prints "riferimento W H THREADS N POINTS SECONDS LANE_STEPS NEEDED_STEPS
 //   UNIT" (the best of R runs, threads started and joined inside the time;
 //   the lane-steps executed and those the points needed; the vector unit it
@@ -63,6 +64,7 @@ struct lavoro {
     std::vector<double> cx, cy;  // per sample, per row
     double zreal = 0, zimm = 0;
     int limite = 1024;  // most steps per point
+    bool cicli = false;  // a lane also ends on an exact cycle
     std::vector<std::int16_t> conti;  // row by row
     std::atomic<int> prossima{0};     // next row to claim
 };
@@ -218,24 +220,27 @@ totali calcola(lavoro& w) {
             });
         });
         t.eseguiti += static_cast<std::uint64_t>(passi) * corsie;
-        // Lanes that end: escaped, at the limit, or back bit for bit at the
-        // saved iterate (tested before this look saves it again).
+        // Lanes that end: escaped, at the limit, or (with cicli) back bit for
+        // bit at the saved iterate (tested before this look saves it again).
         std::uint32_t finite = 0;
+        const bool cicli = w.cicli;
         per_ogni<vettori>([&](auto j) {
             const std::size_t o = j * lanes;
             const V n = hn::Add(hn::Load(d, fatti + o), un_giro);
             hn::Store(n, d, fatti + o);
-            const V vsr = hn::Load(d, sr + o), vsi = hn::Load(d, si + o), vsalva = hn::Load(d, salva + o);
-            const auto uguale = hn::And(hn::Eq(hn::BitCast(du, vzr[j]), hn::BitCast(du, vsr)),
-                                        hn::Eq(hn::BitCast(du, vzi[j]), hn::BitCast(du, vsi)));
-            const auto ora = hn::Eq(n, vsalva);
-            hn::Store(hn::IfThenElse(ora, vzr[j], vsr), d, sr + o);
-            hn::Store(hn::IfThenElse(ora, vzi[j], vsi), d, si + o);
-            hn::Store(hn::IfThenElse(ora, hn::Add(vsalva, vsalva), vsalva), d, salva + o);
             std::uint64_t esce = fuori[j];
             for (int s = passi / 2; s >= 1; s /= 2) esce |= esce >> (s * static_cast<int>(lanes));
-            const std::uint64_t fine =
-                esce | bit_maschera(hn::Ge(n, tetto)) | bit_maschera(hn::RebindMask(d, uguale));
+            std::uint64_t fine = esce | bit_maschera(hn::Ge(n, tetto));
+            if (cicli) {
+                const V vsr = hn::Load(d, sr + o), vsi = hn::Load(d, si + o), vsalva = hn::Load(d, salva + o);
+                const auto uguale = hn::And(hn::Eq(hn::BitCast(du, vzr[j]), hn::BitCast(du, vsr)),
+                                            hn::Eq(hn::BitCast(du, vzi[j]), hn::BitCast(du, vsi)));
+                const auto ora = hn::Eq(n, vsalva);
+                hn::Store(hn::IfThenElse(ora, vzr[j], vsr), d, sr + o);
+                hn::Store(hn::IfThenElse(ora, vzi[j], vsi), d, si + o);
+                hn::Store(hn::IfThenElse(ora, hn::Add(vsalva, vsalva), vsalva), d, salva + o);
+                fine |= bit_maschera(hn::RebindMask(d, uguale));
+            }
             finite |= static_cast<std::uint32_t>(fine & corsie_vettore) << o;
         });
         finite &= attive;
@@ -276,7 +281,7 @@ struct opzioni {
     int larghezza = 1600, altezza = 1200;
     double centrox = -0.5, centroy = 0, ingr = 1, zreal = 0, zimm = 0;
     int limite = 1024, threads = 0, ripeti = 1;
-    bool verifica = false;
+    bool cicli = false, verifica = false;
 };
 
 bool leggi(int argc, char** argv, opzioni& o) {
@@ -301,6 +306,8 @@ bool leggi(int argc, char** argv, opzioni& o) {
             o.threads = std::atoi(argv[++i]);
         } else if (a == "--ripeti" && resta(1)) {
             o.ripeti = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--cicli") {
+            o.cicli = true;
         } else if (a == "--verifica") {
             o.verifica = true;
         } else {
@@ -316,7 +323,7 @@ int main(int argc, char** argv) {
     opzioni o;
     if (!leggi(argc, argv, o)) {
         std::fprintf(stderr, "usage: quintavelo_riferimento --size WxH [--view CX CY INGR] [--z0 ZR ZI] "
-                             "[--iterations N] [--threads T] [--ripeti R] [--verifica]\n");
+                             "[--iterations N] [--threads T] [--ripeti R] [--cicli] [--verifica]\n");
         return 1;
     }
     const geometria g = geometria_area(o.larghezza, o.altezza);
@@ -325,6 +332,7 @@ int main(int argc, char** argv) {
     w.zreal = o.zreal;
     w.zimm = o.zimm;
     w.limite = o.limite;
+    w.cicli = o.cicli;
     ogni_posizione(g.xmin, g.xmax, [&](double xx) { w.cx.push_back(punto_piano(o.centrox, xx, g.xmax, ingr)); });
     for (const double yy : righe_tenute(g, o.altezza)) w.cy.push_back(punto_piano(o.centroy, yy, g.xmax, ingr));
     const std::size_t punti = w.cx.size() * w.cy.size();

@@ -70,8 +70,7 @@ QString tipo_non_testo(const percorso_file& nome) {
         if ((static_cast<unsigned char>(c) < 0x20 && !QByteArray("\t\n\v\f\r").contains(c)) || c == 0x7f)
             return testi_render::tr("cannot read %1: it is a binary file, not a parameter file").arg(nome.mostrato());
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString letto = utf8(b);
-    if (utf8.hasError())
+    if (const QString letto = utf8(b); utf8.hasError() || letto.isNull())
         return testi_render::tr("cannot read %1: it is a binary file, not a parameter file").arg(nome.mostrato());
     return {};
 }

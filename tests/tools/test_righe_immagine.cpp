@@ -353,8 +353,9 @@ void test_righe_immagine::png() {
 void test_righe_immagine::png_scrittura_fallita() {
     const insieme_parametri p = parametri_di(bordo);
     // the second write comes in the middle: a multicolour boundary compresses to more than a buffer
-    for (const auto& [fallisce_a, threads] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 6}, std::pair{2, 6}}) {
+    for (const auto& [quale, threads] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 6}, std::pair{2, 6}}) {
         int scritture = 0;
+        const int fallisce_a = quale;  // a lambda takes no structured binding in clang 14
         scrittore_png png(1600, 1200, [&](const void*, std::size_t) { return ++scritture == fallisce_a ? ENOSPC : 0; },
                           threads);
         richiesta_righe r{p, 1600, 1200};

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -16,9 +15,11 @@
 #include <unistd.h>
 
 #include "comune/lettore_fifo.h"
+#include "comune/sonda_ffmpeg.h"
 #include "tools/film/filmato.h"
 
 using namespace quintavelo;
+using prova::sonda;
 
 Q_DECLARE_METATYPE(tipo_filmato)
 
@@ -64,29 +65,12 @@ esito scrivi_filmato(const impostazioni_filmato& i, const percorso_file& percors
     return scrivi_insieme({{percorso, {}, [&](destinazione& d) { return scrivi_filmato(i, d, n, rumore); }}}, regole);
 }
 
-// ffprobe's view of the first video stream: key=value pairs.
-QMap<QString, QString> sonda(const QString& file) {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=codec_name,width,height,pix_fmt,nb_read_frames,r_frame_rate", "-of", "default=nw=1",
-                        file});
-    p.waitForFinished(60000);
-    QMap<QString, QString> v;
-    for (const QByteArray& riga : p.readAllStandardOutput().split('\n'))
-        if (const qsizetype u = riga.indexOf('='); u > 0) v[QString(riga.left(u))] = QString(riga.mid(u + 1)).trimmed();
-    return v;
-}
-
 // The first frame decoded to RGB by ffmpeg.
 QByteArray primo_rgb(const QString& file) {
     QProcess p;
     p.start("ffmpeg", {"-v", "error", "-i", file, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     p.waitForFinished(60000);
     return p.readAllStandardOutput();
-}
-
-bool strumenti_ffmpeg() {
-    return !QStandardPaths::findExecutable("ffprobe").isEmpty() && !QStandardPaths::findExecutable("ffmpeg").isEmpty();
 }
 
 impostazioni_filmato impostazioni(tipo_filmato t, int w, int h) {
@@ -195,7 +179,7 @@ void test_filmato::filmati_letti_da_ffprobe_data() {
 }
 
 void test_filmato::filmati_letti_da_ffprobe() {
-    if (!strumenti_ffmpeg()) QSKIP("ffprobe and ffmpeg are not installed (scripts/install-deps.sh installs them)");
+    if (!prova::con_ffmpeg()) QSKIP("ffprobe and ffmpeg are not installed (scripts/install-deps.sh installs them)");
     QFETCH(tipo_filmato, tipo);
     QFETCH(QString, nome);
     QFETCH(QString, codec);
@@ -228,7 +212,7 @@ void test_filmato::mp4_con_l_indice_in_testa() {
 }
 
 void test_filmato::mp4_su_una_pipe_a_frammenti() {
-    if (!strumenti_ffmpeg()) QSKIP("ffprobe is not installed");
+    if (!prova::con_ffmpeg()) QSKIP("ffprobe is not installed");
     const QByteArray fifo = QFile::encodeName(dir_().filePath("fifo"));
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
     prova::lettore_fifo lettore(fifo);
@@ -255,7 +239,7 @@ void test_filmato::colori_conservati_data() {
 }
 
 void test_filmato::colori_conservati() {
-    if (!strumenti_ffmpeg()) QSKIP("ffmpeg is not installed");
+    if (!prova::con_ffmpeg()) QSKIP("ffmpeg is not installed");
     QFETCH(tipo_filmato, tipo);
     QFETCH(int, larghezza);
     QFETCH(int, altezza);

@@ -5,12 +5,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 
+#include "comune/sonda_ffmpeg.h"
 #include "files/file_parametri.h"
 #include "tools/film/gira.h"
 #include "tools/film/viaggio.h"
@@ -133,18 +132,14 @@ void test_gira::filmato_fallito_non_lascia_niente() {
 }
 
 void test_gira::filmato_di_un_intervallo() {
-    if (QStandardPaths::findExecutable("ffprobe").isEmpty()) QSKIP("ffprobe is not installed");
+    if (!prova::con_ffmpeg()) QSKIP("ffprobe is not installed (scripts/install-deps.sh installs it)");
     QTemporaryDir d;
     piano_film p = piano(d.path(), 50, 10, 29);
     p.filmato = QString(d.path() + "/film.mkv");
     p.impostazioni.tipo = tipo_filmato::mkv;
     tempi_film t;
     QVERIFY(gira_film(p, {png, pixel, {}}, &t));
-    QProcess sonda;
-    sonda.start("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=nb_read_frames", "-of",
-                            "default=nw=1:nk=1", d.path() + "/film.mkv"});
-    QVERIFY(sonda.waitForFinished(60000));
-    QCOMPARE(sonda.readAllStandardOutput().trimmed(), QByteArray("20"));
+    QCOMPARE(prova::sonda(d.path() + "/film.mkv").value("nb_read_frames"), QString("20"));
     QVERIFY(t.totale > 0 && t.codifica > 0 && t.disegno >= 0);
 }
 

@@ -16,11 +16,15 @@
 #include <unistd.h>
 
 #include "files/file_parametri.h"
+#include "comune/sonda_ffmpeg.h"
+#include "comune/terminale.h"
 #include "render_prova.h"
 
 using namespace quintavelo;
 using prova::contenuto;
 using prova::esecuzione;
+using prova::sonda;
+using prova::terminale;
 
 namespace {
 
@@ -44,20 +48,6 @@ insieme_parametri vista_b() {
     return p;
 }
 
-QMap<QString, QString> sonda(const QString& file) {
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=codec_name,width,height,pix_fmt,nb_read_frames,r_frame_rate", "-of", "default=nw=1",
-                        file});
-    p.waitForFinished(120000);
-    QMap<QString, QString> v;
-    for (const QByteArray& riga : p.readAllStandardOutput().split('\n'))
-        if (const qsizetype u = riga.indexOf('='); u > 0) v[QString(riga.left(u))] = QString(riga.mid(u + 1)).trimmed();
-    return v;
-}
-
-bool con_ffprobe() { return !QStandardPaths::findExecutable("ffprobe").isEmpty(); }
-
 // Standard error without the hint that the step limit shows (these views
 // have many points that stay in the disc).
 QByteArray senza_suggerimento(QByteArray err) {
@@ -67,34 +57,6 @@ QByteArray senza_suggerimento(QByteArray err) {
 }
 
 QString numero(int k) { return QString("%1").arg(k, 5, 10, QChar('0')); }
-
-// A pseudo-terminal: the renderer's standard error on its far side.
-class terminale {
-public:
-    terminale() {
-        principale_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (principale_ < 0 || grantpt(principale_) != 0 || unlockpt(principale_) != 0) return;
-        if (const char* nome = ptsname(principale_)) lato_ = QString::fromLocal8Bit(nome);
-        fcntl(principale_, F_SETFL, fcntl(principale_, F_GETFL) | O_NONBLOCK);
-    }
-    ~terminale() {
-        if (principale_ >= 0) close(principale_);
-    }
-    terminale(const terminale&) = delete;
-    terminale& operator=(const terminale&) = delete;
-    bool valido() const { return !lato_.isEmpty(); }
-    const QString& lato() const { return lato_; }
-    QByteArray leggi() {
-        QByteArray t;
-        char buf[4096];
-        for (ssize_t n; (n = read(principale_, buf, sizeof buf)) > 0;) t.append(buf, n);
-        return t;
-    }
-
-private:
-    int principale_ = -1;
-    QString lato_;
-};
 
 }  // namespace
 
@@ -244,7 +206,7 @@ void test_render_film::yuv4mpeg2_su_uscita_standard() {
     const qsizetype quadro = 6 + 96 * 64 * 3 / 2;
     QCOMPARE(e.out.size(), testa.size() + fotogrammi * quadro);
     for (int k = 0; k < fotogrammi; ++k) QCOMPARE(e.out.mid(testa.size() + k * quadro, 6), QByteArray("FRAME\n"));
-    if (!con_ffprobe()) QSKIP("ffprobe is not installed (scripts/install-deps.sh installs it)");
+    if (!prova::con_ffmpeg()) QSKIP("ffprobe is not installed (scripts/install-deps.sh installs it)");
     QFile f(in_dir("letto.y4m"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(e.out);
@@ -270,7 +232,7 @@ void test_render_film::filmato_riprodotto_data() {
 }
 
 void test_render_film::filmato_riprodotto() {
-    if (!con_ffprobe()) QSKIP("ffprobe is not installed (scripts/install-deps.sh installs it)");
+    if (!prova::con_ffmpeg()) QSKIP("ffprobe is not installed (scripts/install-deps.sh installs it)");
     QFETCH(QString, nome);
     QFETCH(QStringList, altro);
     QFETCH(QString, codec);
@@ -471,15 +433,13 @@ void test_render_film::rifiuto_in_italiano() {
     insieme_parametri zebra = vista_b();
     zebra.modo = 1;
     QVERIFY(scrivi_parametri(in_dir("zebra.qvl"), zebra));
-    QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("LC_ALL", "it_IT.UTF-8");
-    p.setProcessEnvironment(ambiente);
-    p.start(QStringLiteral(QUINTAVELO_RENDER), {"--load", in_dir("a.qvl"), "--zoom-to", in_dir("zebra.qvl"), "--frames", "5",
-                                                "--picture", in_dir("f/%d.png")});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(p.readAllStandardError(), QByteArray("LE DUE VISTE USANO SCHEMI DIVERSI (MODO 4 E 1): UN VIAGGIO NE TIENE UNO\n"));
+    const esecuzione e = prova::esegui_render({"--load", in_dir("a.qvl"), "--zoom-to", in_dir("zebra.qvl"), "--frames", "5",
+                                               "--picture", in_dir("f/%d.png")},
+                                              60000, ambiente);
+    QCOMPARE(e.stato, 1);
+    QCOMPARE(e.err, QByteArray("LE DUE VISTE USANO SCHEMI DIVERSI (MODO 4 E 1): UN VIAGGIO NE TIENE UNO\n"));
 }
 
 QTEST_GUILESS_MAIN(test_render_film)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -75,6 +76,8 @@ private slots:
     void ingresso_errato_data();
     void ingresso_errato();
     void lettore_andato_via();
+    void interrotto_lascia_il_vecchio_data();
+    void interrotto_lascia_il_vecchio();
     void scrittura_fallita_lascia_il_vecchio_data();
     void scrittura_fallita_lascia_il_vecchio();
     void avanzamento_data();
@@ -331,6 +334,41 @@ void test_render_film::lettore_andato_via() {
     QCOMPARE(p.readAllStandardOutput(), QByteArray("141\n"));
     QCOMPARE(p.readAllStandardError(), QByteArray());
     QVERIFY(contenuto(in_dir("testa")).startsWith("YUV4MPEG2 W96 H64 "));
+}
+
+// Ctrl-C or a kill while the movie is being made, its file open: the old
+// movie stands as it was, and nothing else is left.
+void test_render_film::interrotto_lascia_il_vecchio_data() {
+    QTest::addColumn<int>("segnale");
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void test_render_film::interrotto_lascia_il_vecchio() {
+    QFETCH(int, segnale);
+    QFile vecchio(in_dir("film.mp4"));
+    QVERIFY(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write("old movie");
+    vecchio.close();
+    const QStringList prima = voci();
+    QProcess p;
+    p.start(QStringLiteral(QUINTAVELO_RENDER), viaggio() + QStringList{"--frames", "100000", "--movie", in_dir("film.mp4")});
+    QVERIFY(p.waitForStarted());
+    // the new movie open for writing in the folder (unnamed, or under a hidden name)
+    const auto in_scrittura = [&] {
+        const QString fd = QString("/proc/%1/fd").arg(p.processId());
+        for (const QString& v : QDir(fd).entryList(QDir::Files | QDir::System)) {
+            const QString dove = QFile::symLinkTarget(fd + '/' + v);
+            if (dove.startsWith(dir_->path() + "/#") || dove.startsWith(dir_->path() + "/.film.mp4")) return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(in_scrittura(), 20000);
+    QCOMPARE(::kill(pid_t(p.processId()), segnale), 0);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(voci(), prima);
+    QCOMPARE(contenuto(in_dir("film.mp4")), QByteArray("old movie"));
 }
 
 // The real program under strace, one call of the run failing at a time (a

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/arrotonda.h"
+#include "engine/asse_pixel.h"
 #include "engine/colore.h"
 
 namespace quintavelo {
@@ -27,15 +28,10 @@ public:
 };
 
 // What a surface offers a render pass that paints its last picture directly
-// (motore::finitura): where user positions land, and whole device rows
-// painted from several threads at once.
-class tela_diretta {
+// (motore::finitura): where user positions land (as punto lands them), and
+// whole device rows painted from several threads at once.
+class tela_diretta : public approdo_pixel {
 public:
-    virtual ~tela_diretta() = default;
-    // The device column of user x and the device row of user y as punto
-    // lands them, -1 outside the picture.
-    virtual int colonna_pixel(float x) const = 0;
-    virtual int riga_pixel(float y) const = 0;
     // Before the rows, on the pass's thread: colori[n] is the colour of count
     // n (voci of them, one for every count the rows hold); ogni_pixel, the
     // rows will paint every pixel.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/superficie.h"
-#include "files/asse_pixel.h"
+#include "engine/asse_pixel.h"
 
 namespace quintavelo {
 

@@ -21,10 +21,10 @@
 #include "engine/iterazione.h"
 #include "engine/spazzata.h"
 #include "engine/fili.h"
+#include "engine/piano_righe.h"
 #include "engine/veloce/in_parallelo.h"
 #include "engine/veloce/veloce.h"
 #include "engine/vista.h"
-#include "files/asse_pixel.h"
 
 namespace quintavelo {
 
@@ -35,69 +35,17 @@ struct testi_righe {
     Q_DECLARE_TR_FUNCTIONS(righe_render)
 };
 
-// In a smaller area a pixel may be under 0.9 units high, so a device row may
-// get no sample and keep a progress pixel: the sweep's own picture then.
-constexpr int lato_minimo = 10;
-
 // What a band may hold, about: small enough for any size, large enough that
 // every thread has rows to take.
 constexpr double byte_per_fascia = 24.0 * 1024 * 1024;
 
-// The pass's samples on an area, and which of them the picture and the
-// grid keep: with nothing between the rows, a device pixel ends with the
-// colour of the last sample landing on it, and a cell with the count of the
-// last sample rounding to it.
-struct piano_passata {
-    geometria g;
-    int larghezza = 0, altezza = 0;
-    std::vector<double> ys, xs;
-    std::vector<int> riga_pixel;       // of each row: its device row, -1 for none
-    std::vector<int> ultima_su_pixel;  // of each device row: the last row landing there, -1 for none
-    std::vector<int> colonna_pixel;    // of each sample: its device column, -1 for none
-    std::vector<int> ultima_su_cella;  // of each grid row from ymin: the last row rounding there, -1 for none
-    std::vector<int> colonna_griglia;  // of each sample: its grid column
-    bool possibile = false;            // every device row and column gets a sample, no progress pixel stays
-
-    piano_passata(int w, int h) : g(geometria_area(w, h)), larghezza(w), altezza(h) {
-        if (w < lato_minimo || h < lato_minimo || g.xmax == 0) return;
-        ogni_posizione(g.ymin, g.ymax, [&](double y) { ys.push_back(y); });
-        ogni_posizione(g.xmin, g.xmax, [&](double x) { xs.push_back(x); });
-        // the landing of the coordinates a pass sets: left xmin, top ymax, right xmax, bottom ymin
-        const asse_pixel asse_x = asse_pixel::tra(g.xmin, g.xmax, w), asse_y = asse_pixel::tra(g.ymax, g.ymin, h);
-        const int righe = static_cast<int>(ys.size()), campioni = static_cast<int>(xs.size());
-        riga_pixel.resize(ys.size());
-        ultima_su_pixel.assign(static_cast<std::size_t>(h), -1);
-        for (int j = 0; j < righe; ++j) {
-            riga_pixel[j] = asse_y.pixel(static_cast<float>(ys[j]), h);
-            if (riga_pixel[j] >= 0) ultima_su_pixel[riga_pixel[j]] = j;
-        }
-        // the progress pixel, five units above its row, lands outside or in
-        // a device row that a later row paints again
-        for (int j = 0; j < righe; ++j) {
-            const int avanti = asse_y.pixel(y_avanzamento(ys[j]), h);
-            if (avanti >= 0 && ultima_su_pixel[avanti] <= j) return;
-        }
-        colonna_pixel.resize(xs.size());
-        colonna_griglia.resize(xs.size());
-        std::vector<char> presa(static_cast<std::size_t>(w), 0);
-        for (int i = 0; i < campioni; ++i) {
-            colonna_pixel[i] = asse_x.pixel(static_cast<float>(xs[i]), w);
-            if (colonna_pixel[i] >= 0) presa[colonna_pixel[i]] = 1;
-            colonna_griglia[i] = arrotonda(xs[i]);
-        }
-        ultima_su_cella.assign(static_cast<std::size_t>(g.ymax - g.ymin + 1), -1);
-        for (int j = 0; j < righe; ++j) ultima_su_cella[arrotonda(ys[j]) - g.ymin] = j;
-        possibile = std::all_of(ultima_su_pixel.begin(), ultima_su_pixel.end(), [](int r) { return r >= 0; }) &&
-                    std::all_of(presa.begin(), presa.end(), [](char c) { return c != 0; });
-    }
-
-    bool tiene_pixel(int j) const { return riga_pixel[j] >= 0 && ultima_su_pixel[riga_pixel[j]] == j; }
-    // the grid row of row j from the top (0 is ymax)
-    int cella_dall_alto(int j) const { return g.ymax - arrotonda(ys[j]); }
-    bool tiene_cella(int j) const { return ultima_su_cella[arrotonda(ys[j]) - g.ymin] == j; }
-    int righe_griglia() const { return g.ymax - g.ymin + 1; }
-    int colonne_griglia() const { return g.xmax - g.xmin + 1; }
-};
+// The pass's own rows that an area's picture and grid keep, landing as the
+// renderer's surface lands them.
+piano_righe piano_bande(int larghezza, int altezza) {
+    return piano_area(larghezza, altezza, approdo_area(larghezza, altezza));
+}
+// The bands start from no picture: they need every device pixel painted.
+bool per_bande(const piano_righe& p) { return p.possibile && p.ogni_pixel; }
 
 // Rows a band takes: as many as fit its bytes, or as asked.
 int righe_per_fascia(const richiesta_righe& r, double byte_riga, int righe) {
@@ -227,16 +175,17 @@ private:
 // The pass's own picture and grid: the rows that some pixel or cell keeps,
 // in bands from the top (or, for the pixels alone, from the bottom).
 esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, bool immagine, bool conti) {
-    const piano_passata piano(r.larghezza, r.altezza);
-    if (!piano.possibile) return fallito(testi_righe::tr("the area is too small for bands"));
+    const piano_righe piano = piano_bande(r.larghezza, r.altezza);
+    if (!per_bande(piano)) return fallito(testi_righe::tr("the area is too small for bands"));
     const int w = r.larghezza;
     const bool dal_basso = c.dal_basso && !conti;
-    std::vector<int> tenute;  // rows, in the order handed over
-    for (int j = static_cast<int>(piano.ys.size()) - 1; j >= 0; --j)
-        if ((immagine && piano.tiene_pixel(j)) || (conti && piano.tiene_cella(j))) tenute.push_back(j);
-    if (dal_basso) std::reverse(tenute.begin(), tenute.end());
+    std::vector<int> tenute = piano.tenute(immagine, conti);  // rows, in the order handed over
+    if (!dal_basso) std::reverse(tenute.begin(), tenute.end());
+    // the grid row of row j from the top (0 is ymax)
+    const auto cella_dall_alto = [&](int j) { return piano.g.ymax - piano.riga_griglia(j); };
 
-    const int colonne = piano.colonne_griglia(), campioni = static_cast<int>(piano.xs.size());
+    const int colonne = piano.g.xmax - piano.g.xmin + 1, righe_griglia = piano.g.ymax - piano.g.ymin + 1;
+    const int campioni = static_cast<int>(piano.colonna_pixel.size());
     const double per_riga = (immagine ? 4.0 * w : 0) + (conti ? 5.0 * colonne : 0) + 64;
     const int per_fascia = righe_per_fascia(r, per_riga, static_cast<int>(tenute.size()));
     const int bande = static_cast<int>((tenute.size() + per_fascia - 1) / per_fascia);
@@ -259,7 +208,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
                     r_min = std::min(r_min, piano.riga_pixel[j]);
                     r_max = std::max(r_max, piano.riga_pixel[j]);
                 }
-                if (conti && piano.tiene_cella(j)) c_max = std::max(c_max, piano.cella_dall_alto(j));
+                if (conti && piano.tiene_cella(j)) c_max = std::max(c_max, cella_dall_alto(j));
             }
             const bool ultima = b == bande - 1;
             if (dal_basso) {
@@ -272,7 +221,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
                 r_prima = x.a;
             }
             x.celle_da = c_prima;
-            x.celle_a = ultima ? piano.righe_griglia() : std::max(c_prima, c_max + 1);
+            x.celle_a = ultima ? righe_griglia : std::max(c_prima, c_max + 1);
             c_prima = x.celle_a;
         }
     }
@@ -336,7 +285,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
             // the band's grid rows in order, with the rows no sample reached
             std::vector<int> testo_di(static_cast<std::size_t>(x.celle_a - x.celle_da), -1);
             for (std::size_t k = k0; k < k1; ++k)
-                if (piano.tiene_cella(tenute[k])) testo_di[piano.cella_dall_alto(tenute[k]) - x.celle_da] = static_cast<int>(k - k0);
+                if (piano.tiene_cella(tenute[k])) testo_di[cella_dall_alto(tenute[k]) - x.celle_da] = static_cast<int>(k - k0);
             m.conti.clear();
             if (b == 0) {
                 for (int v : {int(piano.g.xmin), int(piano.g.xmax), int(piano.g.ymin), int(piano.g.ymax)}) {
@@ -479,7 +428,7 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
 
 }  // namespace
 
-bool righe_possibili(int larghezza, int altezza) { return piano_passata(larghezza, altezza).possibile; }
+bool righe_possibili(int larghezza, int altezza) { return per_bande(piano_bande(larghezza, altezza)); }
 
 esito produci_righe(const richiesta_righe& r, const consumatori_righe& c) {
     if (r.campionamento <= 1 || !r.immagine) return righe_della_passata(r, c, r.immagine, r.conti);

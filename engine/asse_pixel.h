@@ -22,4 +22,13 @@ struct asse_pixel {
     int pixel(float p, int limite) const;
 };
 
+// Where user positions land on a picture: the device column of user x and
+// the device row of user y, -1 outside the picture.
+class approdo_pixel {
+public:
+    virtual ~approdo_pixel() = default;
+    virtual int colonna_pixel(float x) const = 0;
+    virtual int riga_pixel(float y) const = 0;
+};
+
 }  // namespace quintavelo

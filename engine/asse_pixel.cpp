@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "files/asse_pixel.h"
+#include "engine/asse_pixel.h"
 
 #include <cmath>
 

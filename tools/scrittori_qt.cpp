@@ -2,6 +2,8 @@
 #include "tools/scrittori_qt.h"
 #include "tools/render_testi.h"
 
+#include "files/scrittura.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ const modulo& carica() {
             if (motivo.isEmpty()) motivo = dlerror();
         }
         if (!h) {
-            r.errore = testi_render::tr("Qt's image writers are not available (%1)").arg(QString::fromLocal8Bit(motivo));
+            r.errore = testi_render::tr("Qt's image writers are not available (%1)").arg(mostrabile(motivo));
             return r;
         }
         r.formati = reinterpret_cast<formati_fn>(dlsym(h, "quintavelo_formati_qt"));
@@ -76,7 +78,8 @@ bool codifica_qt(const std::uint32_t* pixel, std::ptrdiff_t passo, int larghezza
     std::size_t n = 0;
     if (m.codifica(pixel, passo, larghezza, altezza, formato.constData(), &d, &n, &e) != 0) {
         const std::unique_ptr<char, libera> motivo(e);
-        errore = motivo ? QString::fromUtf8(motivo.get()) : testi_render::tr("Qt's image writer failed");
+        // the writer's own words, shown as a name is: no control character reaches the terminal
+        errore = motivo ? mostrabile(QByteArray(motivo.get())) : testi_render::tr("Qt's image writer failed");
         return false;
     }
     const std::unique_ptr<char, libera> file(d);

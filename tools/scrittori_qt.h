@@ -14,7 +14,8 @@
 namespace quintavelo {
 
 // The formats Qt's writers take here (lower-case extensions); empty, with
-// the reason in errore, when the module cannot be loaded.
+// the reason in errore, when the module cannot be loaded. Every reason in
+// errore is ready for a message: control characters escaped, as in names.
 QList<QByteArray> formati_qt(QString& errore);
 
 // The picture (rows of 0xFFRRGGBB pixels, passo pixels apart) as a file of

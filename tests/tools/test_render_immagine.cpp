@@ -38,6 +38,8 @@ private slots:
     void immagine_come_bmp_data();
     void immagine_come_bmp();
     void formato_con_perdita();
+    void motivo_degli_scrittori_data();
+    void motivo_degli_scrittori();
     void estensione_rifiutata_data();
     void estensione_rifiutata();
     void stesso_file_di_un_altra_uscita_data();
@@ -105,6 +107,36 @@ void test_render_immagine::formato_con_perdita() {
     QCOMPARE(e.stato, 0);
     QVERIFY(contenuto(in_dir("foto.jpg")).startsWith("\xFF\xD8\xFF"));
     QCOMPARE(QImage(in_dir("foto.jpg")).size(), QSize(64, 48));
+}
+
+// What Qt's writers say (their module's reason for a failed picture, or why
+// the module could not be loaded, its path among it) reaches the terminal
+// as names do: on one line, every control character escaped.
+void test_render_immagine::motivo_degli_scrittori_data() {
+    QTest::addColumn<bool>("modulo");
+    QTest::addColumn<QByteArray>("atteso");
+    QTest::newRow("the writer's reason") << true << QByteArray("broken\\x1b[31m\\r\\ntwo lines\\x07");
+    QTest::newRow("no module, in a folder with control characters") << false << QByteArray("a\\x1bb\\nc/");
+}
+
+void test_render_immagine::motivo_degli_scrittori() {
+    QFETCH(bool, modulo);
+    QFETCH(QByteArray, atteso);
+    // the renderer looks for the module beside itself
+    const QString cartella = in_dir(QString::fromUtf8("a\x1b" "b\nc"));
+    QVERIFY(QDir().mkdir(cartella));
+    const QString render = cartella + "/quintavelo-render";
+    QVERIFY(QFile::copy(QStringLiteral(QUINTAVELO_RENDER), render));
+    if (modulo) QVERIFY(QFile::copy(QStringLiteral(QUINTAVELO_SCRITTORI_FINTI), cartella + "/" QUINTAVELO_MODULO_QT));
+    QProcess p;
+    p.start(render, {"--size", "64x48", "--picture", in_dir("foto.jpg")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains(atteso), err.constData());
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
+    for (const char c : err.chopped(1)) QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, err.constData());
+    QVERIFY(!QFile::exists(in_dir("foto.jpg")));
 }
 
 // A name without a writer for its extension: exit status 1, one line naming

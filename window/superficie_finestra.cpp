@@ -18,8 +18,18 @@ qint64 refresh_ns(const QWidget& w) {
 
 // On x86-64 the loop below is also compiled for AVX2, chosen at the first
 // call where the machine has it: there the values of four columns go at once.
-// Integer arithmetic alone, so every variant gives the same pixels.
-#if defined(__x86_64__) && defined(__has_attribute)
+// Integer arithmetic alone, so every variant gives the same pixels. Not under
+// ThreadSanitizer: the choice runs while the program is being loaded, before
+// the sanitizer's runtime is up, and its instrumented code would crash there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUINTAVELO_SENZA_VARIANTI
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QUINTAVELO_SENZA_VARIANTI
+#endif
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(QUINTAVELO_SENZA_VARIANTI)
 #if __has_attribute(target_clones)
 #define QUINTAVELO_VARIANTI_X86 __attribute__((target_clones("avx2", "default")))
 #endif

@@ -17,6 +17,7 @@
 #include "engine/veloce/veloce.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
+#include "files/scrittura.h"
 #include "files/sistema.h"
 #include "tools/film/gira.h"
 #include "tools/film/viaggio.h"
@@ -143,7 +144,7 @@ int gira_viaggio(const opzioni& o) {
     piano.ultimo = o.fotogrammi - 1;
     if (!o.intervallo.isEmpty() && !leggi_intervallo(o.intervallo, o.fotogrammi, piano.primo, piano.ultimo))
         return rifiuta(testi_render::tr("--frame-range %1: give FIRST:LAST, frames of 0 to %2 with FIRST not after LAST")
-                           .arg(QString::fromLocal8Bit(o.intervallo))
+                           .arg(mostrabile(o.intervallo))
                            .arg(o.fotogrammi - 1));
     piano.regole = regole_uscite;
     std::vector<percorso_file> uscite;
@@ -164,7 +165,7 @@ int gira_viaggio(const opzioni& o) {
         i.altezza = o.altezza;
         if (!o.fps.isEmpty() && !leggi_frequenza(o.fps, i.fps))
             return rifiuta(testi_render::tr("--fps %1: give frames a second from 1 to 1000 (30, 29.97 or 30000/1001)")
-                               .arg(QString::fromLocal8Bit(o.fps)));
+                               .arg(mostrabile(o.fps)));
         if (o.qualita >= 0) i.qualita = o.qualita;
         if (esito e = controlla_filmato(i, o.filmato); !e) return rifiuta(e.errore);
         piano.filmato = o.filmato;

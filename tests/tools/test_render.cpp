@@ -138,6 +138,13 @@ void test_render::caratteri_di_controllo_nei_messaggi_data() {
     QTest::newRow("a size with a carriage return")
         << QByteArrayList{"--size", "8x8\rDIMENSIONE VALIDA"}
         << QByteArray("invalid size: 8x8\\rDIMENSIONE VALIDA (expected WIDTHxHEIGHT)\n");
+    QTest::newRow("a journey's frame range with an escape sequence")
+        << QByteArrayList{"--size", "8x8", "--zoom-to", "%1/b.qvl", "--frames", "5", "--frame-range", "1\x1b[2J:2",
+                          "--picture", "%1/f%03d.png"}
+        << QByteArray("--frame-range 1\\x1b[2J:2: give FIRST:LAST, frames of 0 to 4 with FIRST not after LAST\n");
+    QTest::newRow("a movie's frame rate with a carriage return")
+        << QByteArrayList{"--size", "8x8", "--zoom-to", "%1/b.qvl", "--frames", "5", "--movie", "%1/f.mp4", "--fps", "2\r5"}
+        << QByteArray("--fps 2\\r5: give frames a second from 1 to 1000 (30, 29.97 or 30000/1001)\n");
 }
 
 void test_render::caratteri_di_controllo_nei_messaggi() {

@@ -63,9 +63,14 @@ void superficie_pixel::inizia_righe(const colore* colori, std::size_t voci, bool
         da_annerire_ = false;
     else
         annerisci();
-    tavola_righe_.resize(voci);
-    for (std::size_t n = 0; n < voci; ++n) tavola_righe_[n] = pixel_di(colori[n].r, colori[n].g, colori[n].b);
+    tavola_righe_ = pixel_dei_colori(colori, voci);
     righe_ = righe_scrivibili(passo_righe_);  // here, once, not in the threads
+}
+
+std::vector<pixel_rgb> pixel_dei_colori(const colore* colori, std::size_t voci) {
+    std::vector<pixel_rgb> p(voci);
+    for (std::size_t n = 0; n < voci; ++n) p[n] = pixel_di(colori[n].r, colori[n].g, colori[n].b);
+    return p;
 }
 
 std::pair<double, double> superficie_pixel::in_coordinate(double x, double y) const {

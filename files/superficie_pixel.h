@@ -23,6 +23,17 @@ constexpr pixel_rgb pixel_di(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 constexpr pixel_rgb pixel_nero = pixel_di(0, 0, 0);
 
+// The pixel of each of the colours colori[0 .. voci).
+std::vector<pixel_rgb> pixel_dei_colori(const colore* colori, std::size_t voci);
+// A row's samples painted from their counts: for each sample i in turn, the
+// pixel at column colonne[i] (-1: none) takes tavola[conti[i]], so a later
+// sample lands over an earlier one as the pass plots them.
+inline void dipingi_campioni(pixel_rgb* riga, const int* colonne, const std::int16_t* conti, int n,
+                             const pixel_rgb* tavola) {
+    for (int i = 0; i < n; ++i)
+        if (colonne[i] >= 0) riga[colonne[i]] = tavola[static_cast<std::size_t>(conti[i])];
+}
+
 class superficie_pixel : public superficie, public tela_diretta {
 public:
     void unita_pixel() override;
@@ -63,9 +74,7 @@ public:
     // With ogni_pixel, a black not yet put in is left out.
     void inizia_righe(const colore* colori, std::size_t voci, bool ogni_pixel) final;
     void dipingi_riga(int riga, const int* colonne, const std::int16_t* conti, int n) final {
-        pixel_rgb* const p = righe_ + riga * passo_righe_;
-        for (int i = 0; i < n; ++i)
-            if (colonne[i] >= 0) p[colonne[i]] = tavola_righe_[static_cast<std::size_t>(conti[i])];
+        dipingi_campioni(righe_ + riga * passo_righe_, colonne, conti, n, tavola_righe_.data());
     }
 
     // The progress channel of the value k / 2^24 (k below 2^24): k * 255 / 2^24

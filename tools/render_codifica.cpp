@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
@@ -69,13 +68,11 @@ produttore misurato(produttore p) {
 // Rows of a whole picture handed over as a render in bands hands them:
 // each row, then the bands in order.
 esito righe_da_intera(const pixel_rgb* base, std::ptrdiff_t passo, int w, int h, const consumatori_righe& c) {
-    constexpr int per_fascia = 64;
+    const fasce_uniformi fasce{h, 64, c.dal_basso};
     const std::size_t byte_riga = static_cast<std::size_t>(w) * sizeof(pixel_rgb);
     std::vector<pixel_rgb> fascia;
-    const int bande = (h + per_fascia - 1) / per_fascia;
-    for (int b = 0; b < bande; ++b) {
-        const int da = c.dal_basso ? std::max(0, h - (b + 1) * per_fascia) : b * per_fascia;
-        const int a = c.dal_basso ? h - b * per_fascia : std::min(h, (b + 1) * per_fascia);
+    for (int b = 0; b < fasce.numero(); ++b) {
+        const int da = fasce.da(b), a = fasce.a(b);
         if (c.riga)
             for (int r = da; r < a; ++r) c.riga(r, base + r * passo);
         if (!c.fascia) continue;
@@ -92,51 +89,22 @@ esito righe_da_intera(const pixel_rgb* base, std::ptrdiff_t passo, int w, int h,
     return {};
 }
 
-// A picture the size of the area, uninitialised; null when it cannot be had.
-std::unique_ptr<pixel_rgb[]> quadro(int w, int h) {
-    try {
-        return std::make_unique_for_overwrite<pixel_rgb[]>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 double memoria_fisica() { return double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE)); }
 
-void aggiungi(QByteArray& t, int v) {
-    char buf[12];
-    t.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
-}
-
 // The count grid over the drawing area, top row first.
-QByteArray testo_conti(const motore& m) {
-    QByteArray t;
-    t.reserve((m.xmax - m.xmin + 1) * (m.ymax - m.ymin + 1) * 5 + 32);
-    for (int v : {int(m.xmin), int(m.xmax), int(m.ymin), int(m.ymax)}) {
-        aggiungi(t, v);
-        t += ' ';
-    }
-    t.chop(1);
-    t += '\n';
-    for (int riga = m.ymax; riga >= m.ymin; --riga) {
-        for (int col = m.xmin; col <= m.xmax; ++col) {
-            aggiungi(t, m.mappa.leggi(col, riga));
-            if (col < m.xmax) t += ' ';
-        }
-        t += '\n';
-    }
+std::string testo_conti(const motore& m) {
+    std::string t;
+    t.reserve(static_cast<std::size_t>(m.xmax - m.xmin + 1) * static_cast<std::size_t>(m.ymax - m.ymin + 1) * 5 + 32);
+    testa_conti(t, {m.xmin, m.xmax, m.ymin, m.ymax});
+    for (int riga = m.ymax; riga >= m.ymin; --riga)
+        for (int col = m.xmin; col <= m.xmax; ++col) voce_conti(t, m.mappa.leggi(col, riga), col == m.xmax);
     return t;
 }
 
 class bande final : public sorgente_render {
 public:
-    bande(const opzioni& o, const insieme_parametri& p, bool tieni) : o_(o), tieni_(tieni) {
+    bande(const opzioni& o, const insieme_parametri& p, bool tieni) : o_(o), r_(richiesta_bande(o)), tieni_(tieni) {
         r_.parametri = p;
-        r_.larghezza = o.larghezza;
-        r_.altezza = o.altezza;
-        r_.campionamento = o.campionamento;
-        r_.passi = o.passi;
-        r_.threads = o.threads;
         // rows a band takes, for tests that put band boundaries where they like
         int righe = 0;
         if (const char* v = std::getenv("QUINTAVELO_RIGHE_FASCIA"); v && intero(v, righe) && righe > 0)
@@ -168,8 +136,7 @@ public:
             semplice.campionamento = 1;
             resa r;
             if (disegna_vista(semplice, r_.parametri, r) != 0) return fallito(testi_render::tr("out of memory"));
-            const QByteArray t = testo_conti(*r.m);
-            return scrivi(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
+            return scrivi(testo_conti(*r.m));
         }
         richiesta_righe r = r_;
         r.immagine = false;
@@ -224,8 +191,7 @@ public:
         return righe_da_intera(base, passo, larghezza(), altezza(), c);
     }
     esito conti(const std::function<esito(std::string_view)>& scrivi) override {
-        const QByteArray t = testo_conti(*r_.m);
-        return scrivi(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
+        return scrivi(testo_conti(*r_.m));
     }
     const pixel_rgb* intera(std::ptrdiff_t& passo) override { return r_.sup->pixel(passo); }
 
@@ -388,6 +354,16 @@ esito controlla_formato(const percorso_file& p) {
                        .arg(p.mostrato(),
                             formato.isEmpty() ? testi_render::tr("a name without a format's extension") : testi_render::tr("an unknown picture format"),
                             elenco.join(' ')));
+}
+
+richiesta_righe richiesta_bande(const opzioni& o) {
+    richiesta_righe r;
+    r.larghezza = o.larghezza;
+    r.altezza = o.altezza;
+    r.campionamento = o.campionamento;
+    r.passi = o.passi;
+    r.threads = o.threads;
+    return r;
 }
 
 std::unique_ptr<sorgente_render> sorgente_bande(const opzioni& o, const insieme_parametri& p) {

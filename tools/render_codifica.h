@@ -46,6 +46,10 @@ public:
     virtual const pixel_rgb* intera(std::ptrdiff_t& passo) = 0;
 };
 
+// What the bands are asked for: the area, samples, step limit and threads
+// of o (the parameter set, and whether pixels or counts, left to the caller).
+richiesta_righe richiesta_bande(const opzioni& o);
+
 // The view p rendered in bands as each file asks for it. When several
 // pictures are asked for and the whole picture fits in memory, the first
 // keeps it for the others; otherwise each renders again.

@@ -39,17 +39,6 @@ bool cartella(const percorso_file& p) {
     return p.byte().endsWith('/') || (::stat(p.byte().constData(), &s) == 0 && S_ISDIR(s.st_mode));
 }
 
-richiesta_righe richiesta_di(const opzioni& o) {
-    richiesta_righe r;
-    r.larghezza = o.larghezza;
-    r.altezza = o.altezza;
-    r.campionamento = o.campionamento;
-    r.passi = o.passi;
-    r.threads = o.threads;
-    r.conti = !o.conti.vuoto();
-    return r;
-}
-
 }  // namespace
 
 bool controlla(const opzioni& o) {
@@ -102,7 +91,7 @@ bool controlla(const opzioni& o) {
     // Refused before anything is allocated: with overcommit a size beyond the
     // machine would start and be killed later. The bands need little; what
     // must be held whole is what counts.
-    const double serve = memoria_intera(o) + (resa_intera(o) ? 0 : memoria_righe(richiesta_di(o)));
+    const double serve = memoria_intera(o) + (resa_intera(o) ? 0 : memoria_righe(richiesta_bande(o)));
     const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
     if (fisica > 0 && serve > fisica) {
         errore(testi_render::tr("not enough memory: %1x%2 needs %3 MB, the machine has %4 MB")

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/arrotonda.h"
 #include "engine/veloce/veloce.h"
 #include "engine/vista.h"
 #include "files/file_parametri.h"
@@ -19,14 +18,18 @@
 
 namespace quintavelo {
 
-superficie_resa::superficie_resa(int larghezza, int altezza, int righe)
-    : larghezza_(std::max(larghezza, 0)), altezza_(std::max(altezza, 0)), righe_(righe) {
+std::unique_ptr<pixel_rgb[]> quadro(int larghezza, int altezza) {
     try {
-        pixel_ = std::make_unique_for_overwrite<pixel_rgb[]>(static_cast<std::size_t>(larghezza_) *
-                                                             static_cast<std::size_t>(altezza_));
+        return std::make_unique_for_overwrite<pixel_rgb[]>(static_cast<std::size_t>(larghezza) *
+                                                           static_cast<std::size_t>(altezza));
     } catch (const std::bad_alloc&) {
+        return nullptr;
     }
 }
+
+superficie_resa::superficie_resa(int larghezza, int altezza, int righe)
+    : larghezza_(std::max(larghezza, 0)), altezza_(std::max(altezza, 0)), pixel_(quadro(larghezza_, altezza_)),
+      righe_(righe) {}
 
 void superficie_resa::riempi_nero() const {
     std::fill_n(pixel_.get(), static_cast<std::size_t>(larghezza_) * static_cast<std::size_t>(altezza_), pixel_nero);
@@ -114,9 +117,8 @@ bool resa_intera(const opzioni& o) {
 }
 
 int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
-    const int righe = campioni_riga(static_cast<std::int16_t>(-arrotonda(o.altezza / 2.0)),
-                                    static_cast<std::int16_t>(arrotonda(o.altezza / 2.0)));
-    auto sup = std::make_unique<superficie_resa>(o.larghezza, o.altezza, righe);
+    const geometria g = geometria_area(o.larghezza, o.altezza);
+    auto sup = std::make_unique<superficie_resa>(o.larghezza, o.altezza, campioni_riga(g.ymin, g.ymax));
     superficie_resa& s = *sup;
     r.sup = std::move(sup);
     if (!s.allocata()) {

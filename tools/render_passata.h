@@ -25,6 +25,10 @@ int parametri_vista(const opzioni& o, insieme_parametri& p);
 // bands: the plain loop, or an area whose picture only the sweep gives.
 bool resa_intera(const opzioni& o);
 
+// A picture the size of the area, uninitialised; null when its memory
+// cannot be had.
+std::unique_ptr<pixel_rgb[]> quadro(int larghezza, int altezza);
+
 // The renderer's own surface for a whole render: its pixels in a buffer of
 // its own, the progress of its yields. They run nothing, so the pass may
 // finish out of order; the black is left to the pass.

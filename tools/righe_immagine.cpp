@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -151,11 +150,6 @@ esito in_bande(int bande, const std::function<void(int)>& fai_banda, const std::
     return consegna.fine();
 }
 
-void aggiungi_numero(std::string& t, int v) {
-    char buf[12];
-    t.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
-}
-
 // Rows done, shown from the calling thread only.
 class conteggio_righe {
 public:
@@ -228,8 +222,8 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
     int righe_max = 0;
     for (const banda& x : bs) righe_max = std::max(righe_max, x.a - x.da);
 
-    std::vector<pixel_rgb> tavola;
-    for (const colore& x : colori_di(r)) tavola.push_back(pixel_di(x.r, x.g, x.b));
+    const std::vector<colore> colori = colori_di(r);
+    const std::vector<pixel_rgb> tavola = pixel_dei_colori(colori.data(), colori.size());
     const vista_righe vista = vista_di(r, piano.g);
 
     // Two of everything a band fills: one being made, one being handed over.
@@ -245,7 +239,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
     }
     std::string zeri;  // a grid row no sample rounds to
     if (conti) {
-        for (int i = 0; i < colonne; ++i) zeri += i + 1 < colonne ? "0 " : "0\n";
+        for (int i = 0; i < colonne; ++i) voce_conti(zeri, 0, i + 1 == colonne);
     }
     // the grid column of each sample when it is the last rounding there, else -1
     std::vector<int> ultimo_su_colonna(static_cast<std::size_t>(colonne), -1);
@@ -265,9 +259,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
             if (immagine && piano.tiene_pixel(j)) {
                 const int riga = piano.riga_pixel[j];
                 pixel_rgb* const p = m.pixel.data() + static_cast<std::size_t>(riga - x.da) * w;
-                // a later sample over an earlier one, as the pass plots them
-                for (int i = 0; i < campioni; ++i)
-                    if (piano.colonna_pixel[i] >= 0) p[piano.colonna_pixel[i]] = tavola[static_cast<std::size_t>(n[i])];
+                dipingi_campioni(p, piano.colonna_pixel.data(), n, campioni, tavola.data());
                 if (c.riga) c.riga(riga, p);
             }
             if (conti && piano.tiene_cella(j)) {
@@ -275,8 +267,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
                 t.clear();
                 for (int col = 0; col < colonne; ++col) {
                     const int i = ultimo_su_colonna[static_cast<std::size_t>(col)];
-                    aggiungi_numero(t, i >= 0 ? n[i] : 0);
-                    t += col + 1 < colonne ? ' ' : '\n';
+                    voce_conti(t, i >= 0 ? n[i] : 0, col + 1 == colonne);
                 }
             }
             conteggio.fatta();
@@ -287,13 +278,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
             for (std::size_t k = k0; k < k1; ++k)
                 if (piano.tiene_cella(tenute[k])) testo_di[cella_dall_alto(tenute[k]) - x.celle_da] = static_cast<int>(k - k0);
             m.conti.clear();
-            if (b == 0) {
-                for (int v : {int(piano.g.xmin), int(piano.g.xmax), int(piano.g.ymin), int(piano.g.ymax)}) {
-                    aggiungi_numero(m.conti, v);
-                    m.conti += ' ';
-                }
-                m.conti.back() = '\n';
-            }
+            if (b == 0) testa_conti(m.conti, piano.g);
             for (int t : testo_di) m.conti += t >= 0 ? m.testi[static_cast<std::size_t>(t)] : zeri;
         }
     };
@@ -353,11 +338,8 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
 
     const double per_riga = 4.0 * w + 6.0 * k * w + 64;
     const int per_fascia = righe_per_fascia(r, per_riga, h);
-    const int bande = (h + per_fascia - 1) / per_fascia;
-    const bool dal_basso = c.dal_basso && !r.conti;
-    // band b's device rows, in the order handed over
-    const auto da_di = [&](int b) { return dal_basso ? std::max(0, h - (b + 1) * per_fascia) : b * per_fascia; };
-    const auto a_di = [&](int b) { return dal_basso ? h - b * per_fascia : std::min(h, (b + 1) * per_fascia); };
+    const fasce_uniformi fasce{h, per_fascia, c.dal_basso && !r.conti};
+    const int bande = fasce.numero();
 
     struct memoria_banda {
         std::vector<pixel_rgb> pixel;
@@ -374,7 +356,7 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
     std::vector<double> yy;
     const auto fai = [&](int b) {
         memoria_banda& m = mem[b % 2];
-        const int da = da_di(b), a = a_di(b);
+        const int da = fasce.da(b), a = fasce.a(b);
         yy.clear();
         for (int riga = da; riga < a; ++riga) {
             m.finite[static_cast<std::size_t>(riga - da)].store(0, std::memory_order_relaxed);
@@ -418,8 +400,8 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
     if (c.fascia)
         dai = [&](int b) {
             fascia_righe f;
-            f.da = da_di(b);
-            f.n = a_di(b) - f.da;
+            f.da = fasce.da(b);
+            f.n = fasce.a(b) - f.da;
             f.pixel = mem[b % 2].pixel.data();
             return c.fascia(f);
         };
@@ -427,6 +409,11 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
 }
 
 }  // namespace
+
+void testa_conti(std::string& t, const geometria& g) {
+    for (const int v : {int(g.xmin), int(g.xmax), int(g.ymin)}) voce_conti(t, v, false);
+    voce_conti(t, g.ymax, true);
+}
 
 bool righe_possibili(int larghezza, int altezza) { return per_bande(piano_bande(larghezza, altezza)); }
 

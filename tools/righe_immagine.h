@@ -6,13 +6,17 @@
 // that paints a whole picture. What the renderer, and every frame of a
 // movie, goes through.
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/iterazione.h"
 #include "engine/parametri.h"
+#include "engine/vista.h"
 #include "files/scrittura.h"
 #include "files/superficie_pixel.h"
 
@@ -38,8 +42,7 @@ struct richiesta_righe {
 struct fascia_righe {
     int da = 0, n = 0;                 // device rows da .. da + n - 1 (0 is the top row)
     const pixel_rgb* pixel = nullptr;  // those rows, larghezza pixels each, or null
-    // The count text that the band completes: "xmin xmax ymin ymax" first,
-    // then one line per grid row from ymax down to ymin (0: never computed).
+    // The count text that the band completes (testa_conti below).
     std::string_view conti;
 };
 
@@ -60,6 +63,28 @@ struct consumatori_righe {
     // consumers' waits left out) are added here.
     double* secondi_calcolo = nullptr;
 };
+
+// Device rows 0 .. altezza - 1 cut into bands of per_fascia rows (the last
+// may have fewer), numbered in the order they are handed over: from the
+// top, or with dal_basso from the bottom. Band b is rows da(b) .. a(b) - 1.
+struct fasce_uniformi {
+    int altezza = 0, per_fascia = 1;
+    bool dal_basso = false;
+    int numero() const { return (altezza + per_fascia - 1) / per_fascia; }
+    int da(int b) const { return dal_basso ? std::max(0, altezza - (b + 1) * per_fascia) : b * per_fascia; }
+    int a(int b) const { return dal_basso ? altezza - b * per_fascia : std::min(altezza, (b + 1) * per_fascia); }
+};
+
+// The count text, as --counts writes it: its first line "xmin xmax ymin
+// ymax", then one line per grid row from ymax down to ymin, the counts of
+// the row's cells from xmin, one space between them (0: never computed).
+void testa_conti(std::string& t, const geometria& g);
+// Appends count v to a line of it; ultima: the line's last, which ends it.
+inline void voce_conti(std::string& t, int v, bool ultima) {
+    char buf[12];
+    t.append(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+    t += ultima ? '\n' : ' ';
+}
 
 // Whether an area's rows can be made this way: at least 10 pixels each way,
 // and every progress pixel of the pass painted over by a later row. Where

@@ -2,9 +2,6 @@
 // The render pass finished on every core (motore::finitura): the rows some
 // pixel or cell keeps (engine/piano_righe.h), and the state the sweep would leave.
 
-#include <atomic>
-#include <thread>
-
 #include "engine/motore.h"
 #include "engine/piano_righe.h"
 #include "engine/spazzata.h"
@@ -51,9 +48,7 @@ void motore::finitura(const std::function<void(int, int)>& avanzamento) {
     const std::vector<int> scelte = piano.tenute(true, true);
     std::vector<double> yy_scelte;
     for (const int j : scelte) yy_scelte.push_back(piano.ys[static_cast<std::size_t>(j)]);
-    const std::thread::id chiamante = std::this_thread::get_id();
-    std::atomic<int> fatte{0};
-    const int totali = static_cast<int>(scelte.size());
+    righe_fatte<int> fatte(avanzamento, static_cast<int>(scelte.size()));
     calcolo_->conta_righe(vista, yy_scelte, [&](std::size_t k, const std::int16_t* conti) {
         const int j = scelte[k];
         // each row writes only the cells and the pixels it keeps: no two threads meet
@@ -64,8 +59,7 @@ void motore::finitura(const std::function<void(int, int)>& avanzamento) {
         if (piano.tiene_pixel(j))
             p.tela->dipingi_riga(piano.riga_pixel[static_cast<std::size_t>(j)], piano.colonna_pixel.data(), conti,
                                  campioni);
-        const int f = fatte.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (avanzamento && std::this_thread::get_id() == chiamante) avanzamento(f, totali);
+        fatte.fatta();
     });
 
     // The state the sweep leaves: past its last row and sample, the last

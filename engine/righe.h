@@ -5,9 +5,11 @@
 // iterates sample by sample, a faster one (engine/veloce) may do the same
 // work on several cores and ahead of time, as long as every count is the same.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/iterazione.h"
@@ -66,6 +68,25 @@ public:
     // row is done. This default computes them in turn on the calling thread.
     virtual void conta_righe(const vista_righe& v, const std::vector<double>& yy,
                              const std::function<void(std::size_t k, const std::int16_t* conti)>& fatta);
+};
+
+// Rows done of totali, counted from whichever thread did each (as
+// conta_righe's fatta runs); the progress mostra(fatte, totali) is shown
+// from the thread that made the count only.
+template <class N>
+class righe_fatte {
+public:
+    righe_fatte(const std::function<void(N, N)>& mostra, N totali) : mostra_(mostra), totali_(totali) {}
+    void fatta() {
+        const N f = fatte_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (mostra_ && std::this_thread::get_id() == chiamante_) mostra_(f, totali_);
+    }
+
+private:
+    const std::function<void(N, N)>& mostra_;
+    const N totali_;
+    std::atomic<N> fatte_{0};
+    const std::thread::id chiamante_ = std::this_thread::get_id();
 };
 
 // Every count of an area under v, row by row as a render asks for them,

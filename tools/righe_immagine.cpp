@@ -21,6 +21,7 @@
 #include "engine/spazzata.h"
 #include "engine/fili.h"
 #include "engine/piano_righe.h"
+#include "engine/righe.h"
 #include "engine/veloce/in_parallelo.h"
 #include "engine/veloce/veloce.h"
 #include "engine/vista.h"
@@ -150,22 +151,6 @@ esito in_bande(int bande, const std::function<void(int)>& fai_banda, const std::
     return consegna.fine();
 }
 
-// Rows done, shown from the calling thread only.
-class conteggio_righe {
-public:
-    conteggio_righe(const consumatori_righe& c, long long totali) : c_(c), totali_(totali) {}
-    void fatta() {
-        const long long f = fatte_.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (c_.avanzamento && std::this_thread::get_id() == chiamante_) c_.avanzamento(f, totali_);
-    }
-
-private:
-    const consumatori_righe& c_;
-    const long long totali_;
-    std::atomic<long long> fatte_{0};
-    const std::thread::id chiamante_ = std::this_thread::get_id();
-};
-
 // The pass's own picture and grid: the rows that some pixel or cell keeps,
 // in bands from the top (or, for the pixels alone, from the bottom).
 esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, bool immagine, bool conti) {
@@ -245,7 +230,7 @@ esito righe_della_passata(const richiesta_righe& r, const consumatori_righe& c, 
     std::vector<int> ultimo_su_colonna(static_cast<std::size_t>(colonne), -1);
     for (int i = 0; i < campioni; ++i) ultimo_su_colonna[piano.colonna_griglia[i] - piano.g.xmin] = i;
 
-    conteggio_righe conteggio(c, static_cast<long long>(tenute.size()));
+    righe_fatte<long long> conteggio(c.avanzamento, static_cast<long long>(tenute.size()));
     std::vector<double> yy;
     const auto fai = [&](int b) {
         memoria_banda& m = mem[b % 2];
@@ -352,7 +337,7 @@ esito righe_campionate(const richiesta_righe& r, const consumatori_righe& c) {
         m.somme.resize(static_cast<std::size_t>(per_fascia) * k * 3 * w);
         m.finite = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(per_fascia));
     }
-    conteggio_righe conteggio(c, static_cast<long long>(h) * k);
+    righe_fatte<long long> conteggio(c.avanzamento, static_cast<long long>(h) * k);
     std::vector<double> yy;
     const auto fai = [&](int b) {
         memoria_banda& m = mem[b % 2];

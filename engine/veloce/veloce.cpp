@@ -46,13 +46,17 @@ int threads_da_usare(int threads) {
 namespace {
 
 // The tuning numbers; none of them changes a count.
-// Samples per piece of work: a few microseconds to a millisecond each, a
-// whole number of vector blocks for every vector width.
-constexpr int campioni_pezzo = 144;
+// Samples per piece of work: tens of microseconds to a millisecond each, a
+// whole number of vector blocks for every vector width; so few pieces to a
+// row that what each piece costs beside its counts (its claim, its lanes
+// draining at its end) stays small.
+constexpr int campioni_pezzo = 576;
 // Rows kept ahead of the sweep: this many per thread, within these bounds,
 // and no more than a bound on their samples (bounded memory for wide rows).
-constexpr int righe_per_thread = 8, righe_avanti_minime = 16, righe_avanti_massime = 128;
-constexpr std::size_t campioni_avanti_massimi = std::size_t{1} << 19;
+// Enough that the threads work on while the sweep's thread is held up a few
+// milliseconds (a repaint waiting for the display server, say).
+constexpr int righe_per_thread = 16, righe_avanti_minime = 16, righe_avanti_massime = 256;
+constexpr std::size_t campioni_avanti_massimi = std::size_t{1} << 20;
 // New rows go out once the rows ahead are down to this fraction of the
 // window, in batches: most rows wake nobody, and the threads woken for a batch
 // have half a window of finished rows' time to wake before the sweep needs
@@ -256,9 +260,9 @@ private:
         consegna();
     }
 
-    // Queues the rows made since and wakes one sleeping thread (the thread
-    // woken wakes the others if there is work for more than itself, so the
-    // sweep pays for one wake-up at most). Never waits for the lock: a thread
+    // Queues the rows made since and wakes the sleeping threads, all in one
+    // call: a batch comes every half window, and woken one by one the last
+    // would start long after the first. Never waits for the lock: a thread
     // the system has put aside while holding it must not hold the sweep up;
     // the rows then go at the next row, and the sweep computes what it needs.
     void consegna() {
@@ -269,7 +273,7 @@ private:
         pendenti_.clear();
         const bool sveglia = threads_dormienti_ > 0;
         l.unlock();
-        if (sveglia) cv_lavoro_.notify_one();
+        if (sveglia) cv_lavoro_.notify_all();
     }
 
     // Drops the rows ahead; pieces still running find their stream given up.
@@ -385,7 +389,7 @@ private:
         std::shared_ptr<riga_avanti> r;
         for (;;) {
             if (!r) {
-                bool altri = false, tutti = false;
+                bool altri = false;
                 {
                     std::unique_lock l(m_);
                     for (;;) {
@@ -399,14 +403,10 @@ private:
                         --threads_dormienti_;
                     }
                     r = coda_.front();
-                    // more than this thread will take: wake the next, or every
-                    // one asleep for a batch of rows (woken one by one, the
-                    // last would start long after the first)
-                    tutti = threads_dormienti_ > 0 && coda_.size() > 1;
-                    altri = threads_dormienti_ > 0 && r->pezzi - r->prossimo_pezzo.load(std::memory_order_relaxed) > 1;
+                    altri = threads_dormienti_ > 0 &&
+                            (coda_.size() > 1 || r->pezzi - r->prossimo_pezzo.load(std::memory_order_relaxed) > 1);
                 }
-                if (tutti) cv_lavoro_.notify_all();
-                else if (altri) cv_lavoro_.notify_one();
+                if (altri) cv_lavoro_.notify_one();  // more than this thread will take: wake the next
             }
             const int k = r->prossimo_pezzo.fetch_add(1, std::memory_order_relaxed);
             if (k >= r->pezzi || r->f->annullato.load(std::memory_order_relaxed)) {

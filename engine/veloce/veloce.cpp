@@ -2,6 +2,7 @@
 #include "engine/veloce/veloce.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -62,14 +63,17 @@ constexpr std::size_t campioni_avanti_massimi = std::size_t{1} << 20;
 // have half a window of finished rows' time to wake before the sweep needs
 // the new ones.
 constexpr int frazione_rilancio = 2;
-// How long the sweep waits for pieces a thread is on: this many mean times
-// of a piece and of a row's extras, plus a margin, within these bounds; then
-// it computes them itself. While it waits it computes unclaimed pieces of the
-// rows after.
+// Queued rows a thread takes at one look under the lock.
+constexpr std::size_t righe_per_sguardo = 32;
+// How long the sweep waits for pieces a thread is on: this many times the
+// slowest piece of the last row finished (neighbouring rows cost alike, and
+// the pieces of one row do not: the mean would give up on a slow piece a
+// thread is just finishing) and the mean time of a row's extras, plus a
+// margin, within these bounds; then it computes them itself. While it waits
+// it computes unclaimed pieces of the rows after.
 constexpr int pezzi_di_attesa = 2;
 constexpr std::chrono::nanoseconds margine_attesa{20000}, attesa_minima{20000}, attesa_massima{1000000};
-// The mean times of a piece and of a row's extras: their first guesses, and
-// each new time's weight 1/peso_media.
+// The first guesses of those times, and each new extras time's weight 1/peso_media.
 constexpr std::chrono::nanoseconds durata_iniziale{100000}, durata_extra_iniziale{50000};
 constexpr std::int64_t peso_media = 8, limite_media = 4;
 
@@ -133,6 +137,7 @@ struct riga_avanti {
     std::atomic<int> pezzi_contati{0};                         // how many pieces are in conti
     std::atomic<bool> finita{false};                           // counts and extras all made
     std::atomic<bool> superata{false};                         // the sweep has counted it itself: no extras
+    std::atomic<std::int64_t> pezzo_lento{0};                  // its slowest piece so far, in nanoseconds
     std::unique_ptr<riga_preparata> preparata;                 // made before finita
 };
 
@@ -151,8 +156,8 @@ struct riga_avanti {
 //   preparata, finita             the extras, then finita (seq_cst); read after finita (acquire).
 //   riga_attesa_                  seq_cst, the sweep's half of the handshake with finita (see attendi).
 //   annullato, a_blocchi,         hints only (relaxed): no count depends on them (a row the sweep has
-//   superata, durata_pezzo_,      counted itself may still end with its extras, which it then takes).
-//   durata_extra_
+//   superata, pezzo_lento,        counted itself may still end with its extras, which it then takes).
+//   durata_lenta_, durata_extra_
 //
 // Everything else belongs to the sweep's thread alone.
 class veloce final : public calcolatore_righe {
@@ -304,16 +309,16 @@ private:
         }
     }
 
-    // Waits for the end of r, whose pieces are all claimed: for about two
-    // mean times of a piece and of a row's extras (or, once every piece is
-    // counted, of the extras again). Meanwhile the sweep computes pieces
-    // nobody has claimed of the rows after, which it needs next, and sleeps
-    // only when there are none.
+    // Waits for the end of r, whose pieces are all claimed: for about twice
+    // the slowest piece of the last row finished and the mean time of a row's
+    // extras (or, once every piece is counted, of the extras again).
+    // Meanwhile the sweep computes pieces nobody has claimed of the rows
+    // after, which it needs next, and sleeps only when there are none.
     void attendi(riga_avanti& r) {
         const auto attesa = [](std::chrono::nanoseconds t) {
             return std::clamp(pezzi_di_attesa * t + margine_attesa, attesa_minima, attesa_massima);
         };
-        const std::chrono::nanoseconds pezzo(durata_pezzo_.load(std::memory_order_relaxed)),
+        const std::chrono::nanoseconds pezzo(durata_lenta_.load(std::memory_order_relaxed)),
             extra(durata_extra_.load(std::memory_order_relaxed));
         auto fino = orologio::now() + attesa(pezzo + extra);
         bool prorogata = false;
@@ -367,9 +372,13 @@ private:
         const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
         const auto t0 = orologio::now();
         conta_pezzo(f, f.cx.data() + a, b - a, r.cy, r.conti.get() + a);
-        aggiorna_media(durata_pezzo_, t0);
+        const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
+        for (std::int64_t l = r.pezzo_lento.load(std::memory_order_relaxed);
+             d > l && !r.pezzo_lento.compare_exchange_weak(l, d, std::memory_order_relaxed);) {
+        }
         r.pezzo_contato[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
         if (r.pezzi_contati.fetch_add(1, std::memory_order_acq_rel) + 1 != r.pezzi) return;
+        durata_lenta_.store(r.pezzo_lento.load(std::memory_order_relaxed), std::memory_order_relaxed);
         nota_riga(f, r.conti.get(), n);
         if (f.prep && !f.annullato.load(std::memory_order_relaxed) && !r.superata.load(std::memory_order_relaxed)) {
             const auto t1 = orologio::now();
@@ -386,9 +395,15 @@ private:
     // The loop of each of the computer's threads: the queued rows' pieces in
     // order, asleep while none is left, until the computer goes.
     void lavora() {
-        std::shared_ptr<riga_avanti> r;
+        // The queued rows this thread took at its last look, in sweep order:
+        // it claims their pieces without the lock, which it takes again only
+        // when they are all claimed.
+        std::array<std::shared_ptr<riga_avanti>, righe_per_sguardo> prese;
+        std::size_t quante = 0, i = 0;
         for (;;) {
-            if (!r) {
+            if (i == quante) {
+                for (std::size_t j = 0; j < quante; ++j) prese[j].reset();
+                i = quante = 0;
                 bool altri = false;
                 {
                     std::unique_lock l(m_);
@@ -402,18 +417,19 @@ private:
                         cv_lavoro_.wait(l);
                         --threads_dormienti_;
                     }
-                    r = coda_.front();
+                    for (auto it = coda_.begin(); it != coda_.end() && quante < prese.size(); ++it) prese[quante++] = *it;
                     altri = threads_dormienti_ > 0 &&
-                            (coda_.size() > 1 || r->pezzi - r->prossimo_pezzo.load(std::memory_order_relaxed) > 1);
+                            (coda_.size() > 1 || prese[0]->pezzi - prese[0]->prossimo_pezzo.load(std::memory_order_relaxed) > 1);
                 }
                 if (altri) cv_lavoro_.notify_one();  // more than this thread will take: wake the next
             }
-            const int k = r->prossimo_pezzo.fetch_add(1, std::memory_order_relaxed);
-            if (k >= r->pezzi || r->f->annullato.load(std::memory_order_relaxed)) {
-                r.reset();
+            riga_avanti& r = *prese[i];
+            const int k = r.prossimo_pezzo.fetch_add(1, std::memory_order_relaxed);
+            if (k >= r.pezzi || r.f->annullato.load(std::memory_order_relaxed)) {
+                ++i;
                 continue;
             }
-            calcola(*r, k);
+            calcola(r, k);
         }
     }
 
@@ -446,7 +462,8 @@ private:
     int threads_dormienti_ = 0;
     bool fine_ = false;
     std::atomic<riga_avanti*> riga_attesa_{nullptr};  // the row the sweep waits for
-    std::atomic<std::int64_t> durata_pezzo_{durata_iniziale.count()};  // nanoseconds, running means
+    // nanoseconds: the slowest piece of the last row finished, the mean time of a row's extras
+    std::atomic<std::int64_t> durata_lenta_{durata_iniziale.count()};
     std::atomic<std::int64_t> durata_extra_{durata_extra_iniziale.count()};
 };
 

@@ -12,7 +12,10 @@
 // twice; a lane computes on past its escape until the look, and that is all
 // it wastes. The cycle test is the block kernel's: the iterate is compared
 // bit for bit at every look with the one saved when the lane's step count
-// was last a power of two, counted from its own point's start.
+// was last a power of two, counted from its own point's start, and at the
+// last look within the limit with the look's before too, so that both
+// kernels prove the same points inside (see passi_tra_sguardi in
+// veloce_hwy.cpp).
 
 #if defined(QUINTAVELO_CORSIE_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef QUINTAVELO_CORSIE_INL_H_
@@ -37,7 +40,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Vectors in flight: four independent chains hide the latency of multiply
 // and add. Steps between two looks at the lanes.
 constexpr int vettori_flusso = 4;
-constexpr int passi_flusso = 8;
+constexpr int passi_flusso = passi_tra_sguardi;
 
 // f(std::integral_constant<int, k>) for k = 0 .. n - 1: the indices known
 // when compiling, so that the vectors of the step loop stay in registers
@@ -157,12 +160,14 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
     // Per lane, in memory (the iterates are in registers): the point, the
     // saved iterate, the steps done and the step count at which the lane
     // saves next (a power of two), all exact in double; where its count goes.
-    HWY_ALIGN double cx[corsie], cy[corsie], sr[corsie], si[corsie], fatti[corsie], salva[corsie];
+    // And the iterate of the look before the last one within the limit.
+    HWY_ALIGN double cx[corsie], cy[corsie], sr[corsie], si[corsie], fatti[corsie], salva[corsie], pr[corsie],
+        pi[corsie];
     std::int16_t* dove[corsie];
     int riga_di[corsie];
     std::uint32_t attive = 0;  // lanes with a point
     for (int k = 0; k < corsie; ++k) {
-        cx[k] = cy[k] = sr[k] = si[k] = fatti[k] = salva[k] = 0;
+        cx[k] = cy[k] = sr[k] = si[k] = fatti[k] = salva[k] = pr[k] = pi[k] = 0;
         dove[k] = nullptr;
         riga_di[k] = 0;
     }
@@ -200,6 +205,13 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
     const V dif0 = hn::Sub(hn::Mul(zr0, zr0), hn::Mul(zi0, zi0));
     const V due = hn::Set(d, 2.0), quattro = hn::Set(d, 4.0), tetto = hn::Set(d, limite),
             un_giro = hn::Set(d, passi_flusso);
+    // At the last look within the limit the iterate is also compared with the
+    // look's before, as the block kernel compares every look's ends: an orbit
+    // settled there on a period dividing 8 is proved inside there by either
+    // kernel (at the look of step 8 the saved iterate is z0, the same test).
+    const int ultimo = limite / passi_flusso * passi_flusso;
+    const bool con_ultimo = ultimo >= 2 * passi_flusso;
+    const V v_ultimo = hn::Set(d, ultimo), v_vicino = hn::Set(d, con_ultimo ? ultimo - passi_flusso : limite);
     V vzr[vettori_flusso], vzi[vettori_flusso], vdif[vettori_flusso];
     per_ogni<vettori_flusso>([&](auto j) QUINTAVELO_IN_LINEA {
         vzr[j] = zr0;
@@ -239,8 +251,9 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
         });
         esito.eseguite += static_cast<std::uint64_t>(passi_flusso) * corsie;
         // Lanes that end: escaped, at the limit, or back bit for bit at the
-        // saved iterate (compared before this look saves it again).
-        std::uint32_t concluse = 0;
+        // saved iterate (compared before this look saves it again) or, at
+        // the last look within the limit, at the look's before.
+        std::uint32_t concluse = 0, vicine = 0;
         std::uint32_t fine_cicli[vettori_flusso];  // of each vector's lanes: a cycle closed
         per_ogni<vettori_flusso>([&](auto j) QUINTAVELO_IN_LINEA {
             const std::size_t o = static_cast<std::size_t>(j) * lanes;
@@ -249,18 +262,41 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
             const V vsr = hn::Load(d, sr + o), vsi = hn::Load(d, si + o), vsalva = hn::Load(d, salva + o);
             const auto uguale = hn::And(hn::Eq(hn::BitCast(du, vzr[j]), hn::BitCast(du, vsr)),
                                         hn::Eq(hn::BitCast(du, vzi[j]), hn::BitCast(du, vsi)));
+            // lanes near the limit, looked at below
+            vicine |= static_cast<std::uint32_t>((bit_maschera(d, hn::Ge(fatti_ora, v_vicino)) & tutte_vettore) << o);
             const auto ora = hn::Eq(fatti_ora, vsalva);
             hn::Store(hn::IfThenElse(ora, vzr[j], vsr), d, sr + o);
             hn::Store(hn::IfThenElse(ora, vzi[j], vsi), d, si + o);
             hn::Store(hn::IfThenElse(ora, hn::Add(vsalva, vsalva), vsalva), d, salva + o);
             std::uint64_t uscita = fuori[j];  // each lane's steps folded onto its bit
             for (int s = passi_flusso / 2; s >= 1; s /= 2) uscita |= uscita >> (s * lanes);
-            const std::uint64_t fine = uscita | bit_maschera(d, hn::Ge(fatti_ora, tetto)) |
-                                       (bit_maschera(d, hn::RebindMask(d, uguale)) << 32);
-            // bits 0..lanes-1: escaped or at the limit; 32..: a cycle closed
+            const std::uint64_t fine = uscita | (bit_maschera(d, hn::RebindMask(d, uguale)) << 32);
+            // bits 0..lanes-1: escaped; 32..: a cycle closed
             concluse |= static_cast<std::uint32_t>(((fine | (fine >> 32)) & tutte_vettore) << o);
             fine_cicli[j] = static_cast<std::uint32_t>(fine >> 32) & tutte_vettore;
         });
+        if ((vicine & attive) != 0) {
+            // (a look or two a point) Lanes at the limit end; at the last look
+            // within it, so do those back at the previous look's iterate,
+            // which the look before keeps for them.
+            per_ogni<vettori_flusso>([&](auto j) QUINTAVELO_IN_LINEA {
+                const std::size_t o = static_cast<std::size_t>(j) * lanes;
+                if (((vicine >> o) & tutte_vettore) == 0) return;
+                const V fatti_ora = hn::Load(d, fatti + o);
+                concluse |= static_cast<std::uint32_t>((bit_maschera(d, hn::Ge(fatti_ora, tetto)) & tutte_vettore) << o);
+                if (!con_ultimo) return;
+                const V vpr = hn::Load(d, pr + o), vpi = hn::Load(d, pi + o);
+                const auto fermo = hn::And(hn::Eq(hn::BitCast(du, vzr[j]), hn::BitCast(du, vpr)),
+                                           hn::Eq(hn::BitCast(du, vzi[j]), hn::BitCast(du, vpi)));
+                const std::uint32_t fermi = static_cast<std::uint32_t>(
+                    bit_maschera(d, hn::And(hn::RebindMask(d, fermo), hn::Eq(fatti_ora, v_ultimo))) & tutte_vettore);
+                fine_cicli[j] |= fermi;
+                concluse |= fermi << o;
+                const auto prima_ultimo = hn::Eq(fatti_ora, v_vicino);
+                hn::Store(hn::IfThenElse(prima_ultimo, vzr[j], vpr), d, pr + o);
+                hn::Store(hn::IfThenElse(prima_ultimo, vzi[j], vpi), d, pi + o);
+            });
+        }
         concluse &= attive;
         if (concluse == 0) continue;
         std::uint32_t riempite = 0;
@@ -276,10 +312,11 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
                 *dove[k] = static_cast<std::int16_t>(passo_fuga);
             } else {
                 // the limit, or a cycle: inside; at the limit unless a cycle
-                // closed with no escape in the look
+                // closed at a look within the limit (with no escape in it: a
+                // look past the limit is the only one that may see both)
                 *dove[k] = static_cast<std::int16_t>(limite + 1);
                 ++r.dentro;
-                if (esce != 0 || ((fine_cicli[j] >> l) & 1) == 0) ++esito.al_limite;
+                if (esce != 0 || ((fine_cicli[j] >> l) & 1) == 0 || prima + passi_flusso > limite) ++esito.al_limite;
             }
             if (--r.restanti == 0) da_consegnare[n_da_consegnare++] = riga_di[k];
             attive &= ~(std::uint32_t{1} << k);

@@ -41,10 +41,15 @@ std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, d
 std::uint64_t conta_campioni_corsie(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
                                     int passi = passi_massimi);
 
-// The samples conta_campioni has counted in this process so far, and of
-// those the ones that ran every step without escaping and without closing
+// The samples the kernels have counted in this process so far, and of those
+// the ones that ran every step without escaping or being proved inside by
 // an exact cycle: inside as far as the limit can tell (the renderer's hint
-// that a larger limit would show more). Take the difference over a render.
+// that a larger limit would show more). Which those are is one function of
+// each point's orbit, the same for every kernel, variant and thread count
+// (the rule is beside passi_tra_sguardi in veloce_hwy.cpp). Take the
+// difference over a computation that counts each sample once: conta_righe;
+// the work ahead of a sweep on several threads may count a piece twice, or
+// after the pass.
 struct campioni_contati {
     std::uint64_t tutti = 0, al_limite = 0;
 };

@@ -25,6 +25,17 @@ namespace quintavelo {
 struct conteggio_nucleo {
     std::uint64_t eseguite = 0, campioni = 0, al_limite = 0;
 };
+
+// Both kernels look at their lanes every this many steps.
+constexpr int passi_tra_sguardi = 8;
+
+// Which inside points the limit N left undecided is one rule for every
+// kernel, whatever ends each lane: a point is proved inside by an exact cycle
+// when at some look t <= N (t = 8, 16, ...) its iterate equals bit for bit
+// the one of the last power-of-two step below t (z0 for t = 8), or the one
+// of the look before. (The second makes the orbit repeat from step t - 8 on,
+// with a period dividing 8, so it holds at every later look: at the last
+// look within the limit whenever at any.)
 }  // namespace quintavelo
 #endif
 
@@ -37,7 +48,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 constexpr int vettori = 3;
 // Iterations between two looks at the lanes: escapes are found afterwards
 // by doing those iterations again one by one.
-constexpr int passi = 8;
+constexpr int passi = passi_tra_sguardi;
 constexpr int massimo_lanes = 64;  // room for any vector width
 
 // One block of vettori * Lanes(d) samples, at most limite steps each. conti
@@ -122,8 +133,11 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
         // points have all passed the test: the orbit never escapes (inside).
         // The earlier ones: the one saved at the last power of two (Brent),
         // and the one at this look's start, which catches a settled orbit of
-        // period 1, 2, 4 or 8 within a look.
+        // period 1, 2, 4 or 8 within a look. A lane so ended within the limit
+        // is proved inside (its count made positive); one ended at a look
+        // past it stays at the limit (negative).
         const int fatti = n + passi;
+        const bool entro = fatti <= limite;
         bool tutti = true;
         for (int j = 0; j < vettori; ++j) {
             const auto uguale = hn::Or(hn::And(hn::Eq(hn::BitCast(du, zr[j]), hn::BitCast(du, sr[j])),
@@ -131,7 +145,7 @@ std::uint64_t blocco(D d, const double* cx_in, double cy_s, double zr0, double z
                                        hn::And(hn::Eq(hn::BitCast(du, zr[j]), hn::BitCast(du, zr_s[j])),
                                                hn::Eq(hn::BitCast(du, zi[j]), hn::BitCast(du, zi_s[j]))));
             const M ciclo = hn::AndNot(fatto[j], hn::RebindMask(d, uguale));
-            conti[j] = hn::IfThenElse(ciclo, hn::Abs(conti[j]), conti[j]);
+            if (entro) conti[j] = hn::IfThenElse(ciclo, hn::Abs(conti[j]), conti[j]);
             fatto[j] = hn::Or(fatto[j], ciclo);
             tutti = tutti && hn::AllTrue(d, fatto[j]);
         }

@@ -6,6 +6,7 @@
 // happens where none can be started, and its going while they work.
 
 #include <QtTest>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -125,6 +126,8 @@ private slots:
     void righe_in_parallelo();
     void meta_specchiate_data();
     void meta_specchiate();
+    void indecisi_data();
+    void indecisi();
     void threads_negati();
 };
 
@@ -615,6 +618,116 @@ void test_esattezza::meta_specchiate() {
             for (std::size_t i = 0; i < cx.size(); ++i) attesi[i] = conta_fuga(cx[i], cy, v.zreal, v.zimm, zr, zi);
             const QString d = differenza(attesi, avuti[k]);
             QVERIFY2(d.isEmpty(), qPrintable(QString::fromStdString(nome_threads(t)) + QString(", row %1: ").arg(k) + d));
+        }
+    }
+}
+
+void test_esattezza::indecisi_data() {
+    QTest::addColumn<double>("centrox");
+    QTest::addColumn<double>("centroy");
+    QTest::addColumn<double>("ingr");
+    QTest::addColumn<int>("passi");
+    struct vista {
+        const char* nome;
+        double centrox, centroy, ingr;
+    };
+    // orbits that settle on a short cycle late, a slow cusp, a deep boundary
+    const vista viste[] = {
+        {"the classic view", -0.5, 0.0, 1.0},
+        {"mostly inside", -0.1, 0.0, 8.0},
+        {"the period-2 bulb's edge", -1.0, 0.1, 6.0},
+        {"the main cardioid's edge", -0.75, 0.05, 20.0},
+        {"cusp at 0.25", 0.25, 0.0, 50.0},
+        {"boundary zoom 1e10", -0.743643887037151, 0.131825904205330, 1e10},
+    };
+    // limits that are and are not a multiple of the look's 8 steps
+    for (const int passi : {13, 100, 1000, 1024, 5000})
+        for (const vista& v : viste) {
+            const std::string nome = std::string(v.nome) + ", at most " + std::to_string(passi) + " steps";
+            QTest::newRow(nome.c_str()) << v.centrox << v.centroy << v.ingr << passi;
+        }
+}
+
+// The samples that ran every step without escaping or being proved inside by
+// an exact cycle (the renderer's hint) are one function of each orbit: by
+// blocks, through the lanes, in a stream that mixes the two as each row
+// ends, on every thread count and kernel variant, exactly those of the cycle
+// test done one point at a time: at every 8th step t within the limit, the
+// iterate against the one of the last power-of-two step before t (z0 for
+// t = 8) and the one of step t - 8.
+void test_esattezza::indecisi() {
+    QFETCH(double, centrox);
+    QFETCH(double, centroy);
+    QFETCH(double, ingr);
+    QFETCH(int, passi);
+    const auto uguali = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const auto indeciso = [&](double cx, double cy) {
+        double zr = 0, zi = 0, sr = 0, si = 0, pr = 0, pi = 0;
+        for (int n = 1; n <= passi; ++n) {
+            const double t = zr * zr - zi * zi + cx;
+            zi = 2.0 * zi * zr + cy;
+            zr = t;
+            if (zr * zr + zi * zi > 4.0) return false;
+            if (n % 8 != 0) continue;
+            if ((uguali(zr, sr) && uguali(zi, si)) || (uguali(zr, pr) && uguali(zi, pi))) return false;
+            pr = zr;
+            pi = zi;
+            if ((n & (n - 1)) == 0) {
+                sr = zr;
+                si = zi;
+            }
+        }
+        return true;
+    };
+    const geometria g = geometria_area(57, 43);
+    const vista_righe v{centrox, centroy, ingr, 0, 0, g.xmin, g.xmax, passi};
+    const std::vector<double> cx = punti_riga(v);
+    std::vector<double> yy, cy;
+    ogni_posizione(g.ymin, g.ymax, [&](double y) {
+        yy.push_back(y);
+        cy.push_back(punto_piano(v.centroy, y, v.xmax, v.ingr));
+    });
+    std::uint64_t attesi = 0;
+    for (const double y : cy)
+        for (const double x : cx) attesi += indeciso(x, y);
+    const std::uint64_t tutti = cx.size() * cy.size();
+    // the views above do leave some (or all) undecided, and prove some inside
+
+    const int n = static_cast<int>(cx.size());
+    for (const std::int64_t variante : varianti_vettoriali()) {
+        const variante_forzata forzata(variante);
+        // what conta() counts: empty when every sample once and the undecided as expected
+        const auto diverso = [&](const char* come, const auto& conta) {
+            const campioni_contati prima = campioni_contati_finora();
+            conta();
+            const campioni_contati dopo = campioni_contati_finora();
+            if (dopo.tutti - prima.tutti == tutti && dopo.al_limite - prima.al_limite == attesi) return QString();
+            return QString("%1, %2: %3 samples, %4 undecided; expected %5 and %6")
+                .arg(QString::fromStdString(nome_variante(variante)), come)
+                .arg(dopo.tutti - prima.tutti)
+                .arg(dopo.al_limite - prima.al_limite)
+                .arg(tutti)
+                .arg(attesi);
+        };
+        std::vector<std::int16_t> riga(cx.size());
+        QString d = diverso("blocks", [&] {
+            for (const double y : cy) conta_campioni(cx.data(), n, y, 0, 0, riga.data(), passi);
+        });
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        d = diverso("lanes", [&] {
+            for (const double y : cy) conta_campioni_corsie(cx.data(), n, y, 0, 0, riga.data(), passi);
+        });
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        d = diverso("one stream", [&] {
+            righe_prova f(cx, cy, 0, 0, passi, 2);
+            conta_flusso(f);
+        });
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        for (const int t : numeri_threads) {
+            d = diverso(nome_threads(t).c_str(), [&] {
+                calcolatore_veloce(t)->conta_righe(v, yy, [](std::size_t, const std::int16_t*) {});
+            });
+            QVERIFY2(d.isEmpty(), qPrintable(d));
         }
     }
 }

@@ -131,11 +131,15 @@ int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
     m.parametri = p;
     m.passi = o.passi;
     // The same counts, bytes and picture for every number of threads; an
-    // area of a few samples is done before threads would have started.
-    const bool poche = double(o.larghezza) * double(o.altezza) < 1e5;
-    m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(poche ? 1 : o.threads));
+    // area of a few samples is done before threads would have started. The
+    // sweep (an area too narrow or too low for the finish) runs on one thread
+    // too: with threads working ahead of it a piece of a row may be computed
+    // twice, or after the pass, and the hint of the limit would count it so.
+    const bool finitura = !o.semplice && m.finitura_possibile();
+    const bool un_thread = !finitura || double(o.larghezza) * double(o.altezza) < 1e5;
+    m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(un_thread ? 1 : o.threads));
     try {
-        if (!o.semplice && m.finitura_possibile())
+        if (finitura)
             m.finitura([&](int fatte, int totali) { s.avanzamento.mostra(fatte, totali); });
         else
             m.disegno();  // the sweep; with --semplice the plain loop, sweep and all

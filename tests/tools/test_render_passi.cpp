@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "engine/motore.h"
 #include "files/file_parametri.h"
@@ -43,6 +44,8 @@ private slots:
     void avviso_data();
     void avviso();
     void avviso_in_italiano();
+    void avviso_stabile_data();
+    void avviso_stabile();
 
 private:
     QTemporaryDir dir_;
@@ -129,7 +132,7 @@ void test_render_passi::avviso_data() {
     QTest::newRow("one step: most of the plane stays in the disc")
         << -0.5 << 0.0 << 1.0 << 1 << 82.7 << "% of the samples reached the step limit, 1," + piu;
     QTest::newRow("the cusp's slow orbits at the largest limit")
-        << 0.25 << 0.0 << 1e7 << limite_passi << 100.0
+        << 0.25 << 0.0 << 1e7 << limite_passi << 99.4
         << "% of the samples reached the step limit, 32766," + oltre + "this is the largest limit";
 }
 
@@ -181,6 +184,58 @@ void test_render_passi::avviso_in_italiano() {
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString("NUMERO DI ITERAZIONI NON VALIDO: 0 (DA 1 A 32766)\n"));
+}
+
+void test_render_passi::avviso_stabile_data() {
+    QTest::addColumn<double>("centrox");
+    QTest::addColumn<double>("centroy");
+    QTest::addColumn<double>("ingr");
+    QTest::addColumn<QStringList>("opzioni");
+    QTest::addColumn<bool>("immagine");  // the hint for --picture
+    QTest::addColumn<bool>("conti");     // and for --counts (not quite the same samples)
+    QTest::newRow("the period-2 bulb's edge, 3000 steps: just above a twentieth")
+        << -1.0 << 0.1 << 6.0 << QStringList{"--size", "60x40", "--iterations", "3000"} << true << true;
+    QTest::newRow("the cardioid's edge, 8000 steps, 2 x 2 samples: just below, and above for the grid")
+        << -0.75 << 0.05 << 20.0 << QStringList{"--size", "40x30", "--supersample", "2", "--iterations", "8000"}
+        << false << true;
+    QTest::newRow("the cardioid's edge on a strip too low for the finish: the sweep's rows")
+        << -0.75 << 0.05 << 20.0 << QStringList{"--size", "12000x9", "--iterations", "3000"} << true << true;
+    QTest::newRow("the default view, 3 x 3 pixels of 3 x 3 samples: just below")
+        << -0.5 << 0.0 << 1.0 << QStringList{"--size", "3x3", "--supersample", "3"} << false << false;
+}
+
+// Near the threshold, where orbits settle on a cycle late, the hint is the
+// same line (or silence) for every thread count and every run: which rows a
+// thread takes, and so how its kernel computes them, changes nothing.
+void test_render_passi::avviso_stabile() {
+    QFETCH(double, centrox);
+    QFETCH(double, centroy);
+    QFETCH(double, ingr);
+    QFETCH(QStringList, opzioni);
+    QFETCH(bool, immagine);
+    QFETCH(bool, conti);
+    const QString carica = in_dir("vista.qvl");
+    QVERIFY(scrivi_parametri(carica, vista(centrox, centroy, ingr)));
+    const struct {
+        QStringList uscita;
+        bool parla;
+    } casi[] = {{{"--picture", in_dir("v.png")}, immagine}, {{"--counts", in_dir("c.txt")}, conti}};
+    for (const auto& c : casi) {
+        std::optional<QByteArray> primo;
+        for (const int threads : {1, 2, 3, 15, 15, 3, 15, 15}) {
+            const esecuzione e = prova::esegui_render(opzioni + QStringList{"--load", carica, "--threads",
+                                                                            QString::number(threads)} + c.uscita);
+            QCOMPARE(e.stato, 0);
+            if (!primo) {
+                primo = e.err;
+                QVERIFY2(e.err.contains("% of the samples reached the step limit") == c.parla, e.err.constData());
+            }
+            QVERIFY2(e.err == *primo, qPrintable(QString("%1, %2 thread(s): \"%3\" against \"%4\"")
+                                                     .arg(c.uscita.front())
+                                                     .arg(threads)
+                                                     .arg(QString::fromLocal8Bit(e.err), QString::fromLocal8Bit(*primo))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(test_render_passi)

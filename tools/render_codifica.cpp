@@ -15,8 +15,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/arrotonda.h"
 #include "engine/veloce/veloce.h"
+#include "engine/vista.h"
 #include "files/bmp.h"
 #include "files/file_parametri.h"
 #include "tools/png_righe.h"
@@ -345,7 +345,7 @@ esito controlla_formato(const percorso_file& p) {
     if (formato_a_righe(p)) return {};
     QString motivo;
     const QList<QByteArray> scrivibili = formati_qt(motivo);
-    if (!motivo.isEmpty()) return fallito(QString("IMPOSSIBILE SCRIVERE %1: %2").arg(p.mostrato(), motivo));
+    if (!motivo.isEmpty()) return fallito(testi_render::tr("cannot write %1: %2").arg(p.mostrato(), motivo));
     const QByteArray formato = formato_di(p);
     if (!formato.isEmpty() && scrivibili.contains(formato)) return {};
     QStringList elenco;
@@ -392,7 +392,8 @@ tempi_codifica tempi_spesi() {
 double memoria_intera(const opzioni& o) {
     const double w = o.larghezza, h = o.altezza;
     const double picture = 4.0 * w * h;
-    const double colonne = 2.0 * arrotonda(w / 2.0) + 1, righe = 2.0 * arrotonda(h / 2.0) + 1;
+    const geometria g = geometria_area(o.larghezza, o.altezza);
+    const double colonne = g.xmax - g.xmin + 1, righe = g.ymax - g.ymin + 1;
     if (resa_intera(o)) {
         // the picture and the grid, and the counts' text
         double byte = picture + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);

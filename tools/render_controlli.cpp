@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/arrotonda.h"
 #include "files/bmp.h"
 #include "files/file_parametri.h"
 #include "tools/render_codifica.h"

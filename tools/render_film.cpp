@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/arrotonda.h"
 #include "engine/veloce/veloce.h"
+#include "engine/vista.h"
 #include "files/file_parametri.h"
 #include "files/numeri.h"
 #include "files/scrittura.h"
@@ -107,7 +107,8 @@ bool leggi_intervallo(const QByteArray& t, int n, int& primo, int& ultimo) {
 // the movie, or Qt's writers, with their copy), its file's bytes or its
 // movie frame; the count grid too where it is rendered whole.
 double memoria_fotogramma(const opzioni& o) {
-    const double colonne = 2.0 * arrotonda(o.larghezza / 2.0) + 1, righe = 2.0 * arrotonda(o.altezza / 2.0) + 1;
+    const geometria g = geometria_area(o.larghezza, o.altezza);
+    const double colonne = g.xmax - g.xmin + 1, righe = g.ymax - g.ymin + 1;
     const double pixel = double(o.larghezza) * o.altezza;
     return 16.0 * 1048576 + 12.5 * pixel + (resa_intera(o) ? 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0) : 0);
 }

@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/arrotonda.h"
 #include "engine/colore.h"
 #include "engine/iterazione.h"
 #include "engine/spazzata.h"
@@ -412,7 +411,8 @@ esito produci_righe(const richiesta_righe& r, const consumatori_righe& c) {
 }
 
 double memoria_righe(const richiesta_righe& r) {
-    const double w = r.larghezza, colonne = 2.0 * arrotonda(w / 2.0) + 1;
+    const geometria g = geometria_area(r.larghezza, r.altezza);
+    const double w = r.larghezza, colonne = g.xmax - g.xmin + 1;
     // the plan: positions and their pixels, rows and cells
     double byte = 24.0 * (r.altezza / 0.9 + 2) + 16.0 * (w / 0.9 + 2) + 8.0 * (r.altezza + colonne);
     byte += 2 * byte_per_fascia + 4.0 * w * 2 + 2.0 * std::max(r.campionamento, 1) * w * righe_in_volo_per_thread * threads_da_usare(r.threads);

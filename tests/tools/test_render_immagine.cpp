@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -111,7 +112,8 @@ void test_render_immagine::formato_con_perdita() {
 
 // What Qt's writers say (their module's reason for a failed picture, or why
 // the module could not be loaded, its path among it) reaches the terminal
-// as names do: on one line, every control character escaped.
+// as names do: on one line, every control character escaped; after the
+// picture's name, in the user's language.
 void test_render_immagine::motivo_degli_scrittori_data() {
     QTest::addColumn<bool>("modulo");
     QTest::addColumn<QByteArray>("atteso");
@@ -128,15 +130,26 @@ void test_render_immagine::motivo_degli_scrittori() {
     const QString render = cartella + "/quintavelo-render";
     QVERIFY(QFile::copy(QStringLiteral(QUINTAVELO_RENDER), render));
     if (modulo) QVERIFY(QFile::copy(QStringLiteral(QUINTAVELO_SCRITTORI_FINTI), cartella + "/" QUINTAVELO_MODULO_QT));
-    QProcess p;
-    p.start(render, {"--size", "64x48", "--picture", in_dir("foto.jpg")});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 1);
-    const QByteArray err = p.readAllStandardError();
-    QVERIFY2(err.contains(atteso), err.constData());
-    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
-    for (const char c : err.chopped(1)) QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, err.constData());
-    QVERIFY(!QFile::exists(in_dir("foto.jpg")));
+    // and its translations where it looks for them, as in the build
+    const QString traduzioni =
+        QDir(cartella).filePath(QDir(QFileInfo(QStringLiteral(QUINTAVELO_RENDER)).absolutePath()).relativeFilePath(QUINTAVELO_TRADUZIONI));
+    QVERIFY(QDir().mkpath(traduzioni));
+    QVERIFY(QFile::copy(QUINTAVELO_TRADUZIONI "/quintavelo_it.qm", traduzioni + "/quintavelo_it.qm"));
+    for (const auto& [lingua, inizio] : {std::pair{"C.UTF-8", "cannot write "}, std::pair{"it_IT.UTF-8", "IMPOSSIBILE SCRIVERE "}}) {
+        QProcess p;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("LC_ALL", lingua);
+        p.setProcessEnvironment(ambiente);
+        p.start(render, {"--size", "64x48", "--picture", in_dir("foto.jpg")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.startsWith(QByteArray(inizio) + QFile::encodeName(in_dir("foto.jpg")) + ": "), err.constData());
+        QVERIFY2(err.contains(atteso), err.constData());
+        QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
+        for (const char c : err.chopped(1)) QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, err.constData());
+        QVERIFY(!QFile::exists(in_dir("foto.jpg")));
+    }
 }
 
 // A name without a writer for its extension: exit status 1, one line naming

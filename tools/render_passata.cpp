@@ -130,14 +130,13 @@ int disegna_vista(const opzioni& o, const insieme_parametri& p, resa& r) {
     m.inizializza();
     m.parametri = p;
     m.passi = o.passi;
-    // The same counts, bytes and picture for every number of threads; an
-    // area of a few samples is done before threads would have started. The
-    // sweep (an area too narrow or too low for the finish) runs on one thread
-    // too: with threads working ahead of it a piece of a row may be computed
-    // twice, or after the pass, and the hint of the limit would count it so.
+    // The same counts, bytes, picture and hint of the limit for every number
+    // of threads (the sweep, for an area too narrow or too low for the
+    // finish, counts each row once as it takes it); an area of a few samples
+    // is done before threads would have started.
     const bool finitura = !o.semplice && m.finitura_possibile();
-    const bool un_thread = !finitura || double(o.larghezza) * double(o.altezza) < 1e5;
-    m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(un_thread ? 1 : o.threads));
+    const bool poche = double(o.larghezza) * double(o.altezza) < 1e5;
+    m.usa_calcolatore(o.semplice ? calcolatore_semplice() : calcolatore_veloce(poche ? 1 : o.threads));
     try {
         if (finitura)
             m.finitura([&](int fatte, int totali) { s.avanzamento.mostra(fatte, totali); });

@@ -108,9 +108,11 @@ struct flusso {
 
 // A piece of a row of f: by blocks after a row that went mostly inside (every
 // lane runs long there), otherwise with lanes refilled as their points end.
-void conta_pezzo(const flusso& f, const double* cx, int n, double cy, std::int16_t* conti) {
+// Its samples go to *contati, or to the process's tallies without it.
+void conta_pezzo(const flusso& f, const double* cx, int n, double cy, std::int16_t* conti,
+                 campioni_contati* contati = nullptr) {
     (f.a_blocchi.load(std::memory_order_relaxed) ? conta_campioni : conta_campioni_corsie)(cx, n, cy, f.v.zreal, f.v.zimm,
-                                                                                           conti, f.v.passi);
+                                                                                           conti, f.v.passi, contati);
 }
 // What a row done shows, for the rows after it.
 void nota_riga(const flusso& f, const std::int16_t* conti, int n) {
@@ -126,12 +128,14 @@ struct riga_avanti {
         : f(std::move(fl)), j(indice), yy(y), cy(punto_piano(f->v.centroy, y, f->v.xmax, f->v.ingr)),
           pezzi(static_cast<int>((f->cx.size() + campioni_pezzo - 1) / campioni_pezzo)),
           conti(std::make_unique_for_overwrite<std::int16_t[]>(f->cx.size())),
+          contati(std::make_unique<campioni_contati[]>(static_cast<std::size_t>(pezzi))),
           pezzo_contato(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(pezzi))) {}
     const std::shared_ptr<const flusso> f;
     const int j;  // place in the stream
     const double yy, cy;
     const int pezzi;
     const std::unique_ptr<std::int16_t[]> conti;               // each piece's part written once, by its claimer
+    const std::unique_ptr<campioni_contati[]> contati;         // each piece's samples, the same way
     const std::unique_ptr<std::atomic<bool>[]> pezzo_contato;  // piece k's counts are in conti
     std::atomic<int> prossimo_pezzo{0};                        // the next piece to claim
     std::atomic<int> pezzi_contati{0};                         // how many pieces are in conti
@@ -151,13 +155,16 @@ struct riga_avanti {
 //   prossimo_pezzo                a claim counter (relaxed): it hands out pieces to the threads and to the
 //                                 sweep (its row's, and while it waits those of the rows after); it
 //                                 publishes nothing.
-//   conti, pezzo_contato          a piece's counts, then its flag (release); read after the flag (acquire).
+//   conti, contati, pezzo_contato a piece's counts and samples, then its flag (release); read after the
+//                                 flag (acquire).
 //   pezzi_contati                 acq_rel: the last piece's finisher sees every piece before it makes the extras.
 //   preparata, finita             the extras, then finita (seq_cst); read after finita (acquire).
 //   riga_attesa_                  seq_cst, the sweep's half of the handshake with finita (see attendi).
 //   annullato, a_blocchi,         hints only (relaxed): no count depends on them (a row the sweep has
 //   superata, pezzo_lento,        counted itself may still end with its extras, which it then takes).
 //   durata_lenta_, durata_extra_
+//   the process's tallies         relaxed sums (aggiungi_contati): the sweep adds a row's when it takes the
+//                                 row, on its own thread, so they are complete once the pass returns.
 //
 // Everything else belongs to the sweep's thread alone.
 class veloce final : public calcolatore_righe {
@@ -293,20 +300,26 @@ private:
     // The counts of r into conti: the pieces nobody has claimed computed here,
     // those done copied, and those a thread is still on waited for a while
     // (attendi), then computed here as well (a thread the system has put
-    // aside must not hold the sweep up).
+    // aside must not hold the sweep up). The row's samples count here, once,
+    // with the pieces' counts taken: one that a thread ends later counts
+    // nothing, and neither do rows ahead that the pass never takes.
     void prendi(riga_avanti& r, std::int16_t* conti) {
         for (int k; (k = r.prossimo_pezzo.fetch_add(1, std::memory_order_relaxed)) < r.pezzi;) calcola(r, k);
         if (!r.finita.load(std::memory_order_acquire)) attendi(r);
         const int n = static_cast<int>(r.f->cx.size());
+        campioni_contati riga;
         for (int k = 0; k < r.pezzi; ++k) {
             const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
-            if (r.pezzo_contato[static_cast<std::size_t>(k)].load(std::memory_order_acquire)) {
+            const std::size_t kk = static_cast<std::size_t>(k);
+            if (r.pezzo_contato[kk].load(std::memory_order_acquire)) {
                 std::copy(r.conti.get() + a, r.conti.get() + b, conti + a);
+                riga += r.contati[kk];
             } else {
                 r.superata.store(true, std::memory_order_relaxed);  // its extras would come too late
-                conta_pezzo(*r.f, r.f->cx.data() + a, b - a, r.cy, conti + a);
+                conta_pezzo(*r.f, r.f->cx.data() + a, b - a, r.cy, conti + a, &riga);
             }
         }
+        aggiungi_contati(riga);
     }
 
     // Waits for the end of r, whose pieces are all claimed: for about twice
@@ -371,7 +384,7 @@ private:
         const int n = static_cast<int>(f.cx.size());
         const int a = k * campioni_pezzo, b = std::min(n, a + campioni_pezzo);
         const auto t0 = orologio::now();
-        conta_pezzo(f, f.cx.data() + a, b - a, r.cy, r.conti.get() + a);
+        conta_pezzo(f, f.cx.data() + a, b - a, r.cy, r.conti.get() + a, &r.contati[static_cast<std::size_t>(k)]);
         const std::int64_t d = std::chrono::duration_cast<std::chrono::nanoseconds>(orologio::now() - t0).count();
         for (std::int64_t l = r.pezzo_lento.load(std::memory_order_relaxed);
              d > l && !r.pezzo_lento.compare_exchange_weak(l, d, std::memory_order_relaxed);) {
@@ -433,7 +446,8 @@ private:
         }
     }
 
-    // A row computed on the caller from its stream's sample points.
+    // A row computed on the caller from its stream's sample points, counted
+    // as it is asked.
     static void conta_qui(const flusso& f, double yy, std::int16_t* conti, int n) {
         const int m = std::min(n, static_cast<int>(f.cx.size()));
         conta_pezzo(f, f.cx.data(), m, punto_piano(f.v.centroy, yy, f.v.xmax, f.v.ingr), conti);

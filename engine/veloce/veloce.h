@@ -30,30 +30,42 @@ int threads_da_usare(int threads);
 // by repeated addition of 0.9 while xx <= xmax.
 std::vector<double> punti_riga(const vista_righe& v);
 
+// How many samples the kernels counted, and of those how many ran every
+// step without escaping or being proved inside by an exact cycle: inside as
+// far as the limit can tell (the renderer's hint that a larger limit would
+// show more). Which those are is one function of each point's orbit, the
+// same for every kernel, variant and thread count (the rule is beside
+// passi_tra_sguardi in veloce_hwy.cpp).
+struct campioni_contati {
+    std::uint64_t tutti = 0, al_limite = 0;
+    campioni_contati& operator+=(const campioni_contati& c) {
+        tutti += c.tutti;
+        al_limite += c.al_limite;
+        return *this;
+    }
+};
+
 // Counts of the samples cx[0..n) of the row with imaginary part cy, from
 // z0 = (zreal, zimm), in at most passi steps, on the calling thread with the
 // vector unit in use. Returns the lane-iterations executed (idle lanes
-// included), for the benchmark.
+// included), for the benchmark. What it counted goes to the process's
+// tallies below, or is added to *contati instead when given.
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
-                             int passi = passi_massimi);
+                             int passi = passi_massimi, campioni_contati* contati = nullptr);
 // The same counts with lanes refilled as their points end, not blocks of
 // lanes that wait for their slowest (faster where most points escape).
 std::uint64_t conta_campioni_corsie(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
-                                    int passi = passi_massimi);
+                                    int passi = passi_massimi, campioni_contati* contati = nullptr);
 
-// The samples the kernels have counted in this process so far, and of those
-// the ones that ran every step without escaping or being proved inside by
-// an exact cycle: inside as far as the limit can tell (the renderer's hint
-// that a larger limit would show more). Which those are is one function of
-// each point's orbit, the same for every kernel, variant and thread count
-// (the rule is beside passi_tra_sguardi in veloce_hwy.cpp). Take the
-// difference over a computation that counts each sample once: conta_righe;
-// the work ahead of a sweep on several threads may count a piece twice, or
-// after the pass.
-struct campioni_contati {
-    std::uint64_t tutti = 0, al_limite = 0;
-};
+// The samples counted in this process so far, for the differences over a
+// computation. Each counts once: conta_righe counts the rows it computes (a
+// mirror image takes its twin's counts, and counts nothing), and the fast
+// computer's work ahead of a sweep adds a row's tallies when the pass takes
+// the row, whoever computed its pieces (a piece computed twice, or a row
+// ahead the pass never takes, counts nothing).
 campioni_contati campioni_contati_finora();
+// Adds c to the process's tallies (the fast computer, for the rows it hands over).
+void aggiungi_contati(const campioni_contati& c);
 
 // The kernel's variants, one per vector instruction set: those this program
 // carries and this machine runs, best first; the one in use; and, for tests

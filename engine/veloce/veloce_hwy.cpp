@@ -277,25 +277,34 @@ const variante_nucleo& in_uso() {
 }
 
 // Every sample counted, and those at the limit, in this process.
-std::atomic<std::uint64_t> contati{0}, contati_al_limite{0};
+std::atomic<std::uint64_t> contati_tutti{0}, contati_al_limite{0};
 
-std::uint64_t conta(const conteggio_nucleo& c) {
-    contati.fetch_add(c.campioni, std::memory_order_relaxed);
-    if (c.al_limite != 0) contati_al_limite.fetch_add(c.al_limite, std::memory_order_relaxed);
+// A kernel's samples into *dove, or the process's tallies without it.
+std::uint64_t conta(const conteggio_nucleo& c, campioni_contati* dove = nullptr) {
+    const campioni_contati fatti{c.campioni, c.al_limite};
+    if (dove)
+        *dove += fatti;
+    else
+        aggiungi_contati(fatti);
     return c.eseguite;
 }
 
 }  // namespace
 
+void aggiungi_contati(const campioni_contati& c) {
+    if (c.tutti != 0) contati_tutti.fetch_add(c.tutti, std::memory_order_relaxed);
+    if (c.al_limite != 0) contati_al_limite.fetch_add(c.al_limite, std::memory_order_relaxed);
+}
+
 std::uint64_t conta_campioni(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
-                             int passi) {
-    return conta(in_uso().conta(cx, n, cy, zreal, zimm, conti, passi));
+                             int passi, campioni_contati* contati) {
+    return conta(in_uso().conta(cx, n, cy, zreal, zimm, conti, passi), contati);
 }
 
 std::uint64_t conta_flusso(righe_in_flusso& f) { return conta(in_uso().flusso(f)); }
 
 std::uint64_t conta_campioni_corsie(const double* cx, int n, double cy, double zreal, double zimm, std::int16_t* conti,
-                                    int passi) {
+                                    int passi, campioni_contati* contati) {
     // one row, its counts straight into conti
     class una_riga final : public righe_in_flusso {
     public:
@@ -317,11 +326,11 @@ std::uint64_t conta_campioni_corsie(const double* cx, int n, double cy, double z
         bool data_ = false;
     };
     una_riga r(cx, n, zreal, zimm, passi, cy, conti);
-    return conta_flusso(r);
+    return conta(in_uso().flusso(r), contati);
 }
 
 campioni_contati campioni_contati_finora() {
-    return {contati.load(std::memory_order_relaxed), contati_al_limite.load(std::memory_order_relaxed)};
+    return {contati_tutti.load(std::memory_order_relaxed), contati_al_limite.load(std::memory_order_relaxed)};
 }
 
 std::vector<std::int64_t> varianti_vettoriali() {

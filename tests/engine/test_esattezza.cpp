@@ -728,6 +728,14 @@ void test_esattezza::indecisi() {
                 calcolatore_veloce(t)->conta_righe(v, yy, [](std::size_t, const std::int16_t*) {});
             });
             QVERIFY2(d.isEmpty(), qPrintable(d));
+            // the sweep's rows in turn, with threads working ahead of it: each
+            // row counted once as it is taken, until the computer has gone
+            d = diverso(("the sweep, " + nome_threads(t)).c_str(), [&] {
+                const auto c = calcolatore_veloce(t);
+                for (const double y : yy) c->conta_riga(v, y, g.ymax, riga.data(), n);
+                c->fine_passata();
+            });
+            QVERIFY2(d.isEmpty(), qPrintable(d));
         }
     }
 }

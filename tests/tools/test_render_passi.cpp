@@ -200,6 +200,10 @@ void test_render_passi::avviso_stabile_data() {
         << false << true;
     QTest::newRow("the cardioid's edge on a strip too low for the finish: the sweep's rows")
         << -0.75 << 0.05 << 20.0 << QStringList{"--size", "12000x9", "--iterations", "3000"} << true << true;
+    // the sweep with threads working ahead of it: a piece a worker computes
+    // as well as the sweep, or ends after it, counts nothing
+    QTest::newRow("the period-2 bulb's edge on a strip too low for the finish: just below")
+        << -1.0 << 0.1 << 6.0 << QStringList{"--size", "12000x9", "--iterations", "3000"} << false << false;
     QTest::newRow("the default view, 3 x 3 pixels of 3 x 3 samples: just below")
         << -0.5 << 0.0 << 1.0 << QStringList{"--size", "3x3", "--supersample", "3"} << false << false;
 }

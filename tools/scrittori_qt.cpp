@@ -3,11 +3,9 @@
 #include "tools/render_testi.h"
 
 #include "files/scrittura.h"
+#include "tools/moduli.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -24,20 +22,11 @@ struct modulo {
     QString errore;
 };
 
-// Beside the program in the build, in <libdir>/quintavelo/moduli once installed.
 const modulo& carica() {
     static const modulo m = [] {
         modulo r;
-        char esegue[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", esegue, sizeof esegue - 1);
-        QByteArray cartella = n > 0 ? QByteArray(esegue, n) : QByteArray();
-        cartella.truncate(cartella.lastIndexOf('/') + 1);
-        void* h = nullptr;
         QByteArray motivo;
-        for (const QByteArray& p : {cartella + QUINTAVELO_MODULO_QT, cartella + "../" QUINTAVELO_CARTELLA_MODULI "/" QUINTAVELO_MODULO_QT}) {
-            if ((h = dlopen(p.constData(), RTLD_NOW | RTLD_LOCAL))) break;
-            if (motivo.isEmpty()) motivo = dlerror();
-        }
+        void* h = apri_modulo(QUINTAVELO_MODULO_QT, motivo);
         if (!h) {
             r.errore = testi_render::tr("Qt's image writers are not available (%1)").arg(mostrabile(motivo));
             return r;

@@ -231,6 +231,14 @@
         <source>one view is turned by half a turn (a negative magnification) and the other is not: no frame could lie between them</source>
         <translation>UNA VISTA È CAPOVOLTA (INGRANDIMENTO NEGATIVO) E L&apos;ALTRA NO: NESSUN FOTOGRAMMA POTREBBE STARE TRA LE DUE</translation>
     </message>
+    <message>
+        <source>FFmpeg&apos;s libraries are not available (%1)</source>
+        <translation>LE LIBRERIE DI FFMPEG NON SONO DISPONIBILI (%1)</translation>
+    </message>
+    <message>
+        <source>cannot make the movie %1: %2</source>
+        <translation>IMPOSSIBILE CREARE IL FILMATO %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>linea_comando</name>

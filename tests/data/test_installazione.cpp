@@ -28,6 +28,7 @@ QStringList file_attesi() {
     QStringList f = {"bin/quintavelo",
                      "bin/quintavelo-render",
                      QStringLiteral(QUINTAVELO_MODULO_QT),
+                     QStringLiteral(QUINTAVELO_MODULO_FILM),
                      "share/applications/" + id + ".desktop",
                      "share/metainfo/" + id + ".metainfo.xml",
                      "share/mime/packages/" + id + ".xml",
@@ -130,14 +131,20 @@ void test_installazione::ogni_file_e_nient_altro() {
 
 void test_installazione::programmi_eseguibili_data() {
     QTest::addColumn<QString>("programma");
-    QTest::newRow("window") << "bin/quintavelo";
-    QTest::newRow("renderer") << "bin/quintavelo-render";
+    QTest::addColumn<QStringList>("non_collegate");
+    QTest::newRow("window") << "bin/quintavelo" << QStringList();
+    // what its modules load when a run asks for it
+    QTest::newRow("renderer") << "bin/quintavelo-render"
+                              << QStringList{"libQt6Gui", "libavcodec", "libavformat", "libswscale", "libavutil"};
 }
 
 // Executable by everyone, and without a run path (into the build tree or a
-// bundled library folder): they use the system's libraries.
+// bundled library folder): they use the system's libraries. The renderer
+// links none of the large libraries its modules bring, which would cost
+// every run their mapping at its start.
 void test_installazione::programmi_eseguibili() {
     QFETCH(QString, programma);
+    QFETCH(QStringList, non_collegate);
     const QFileInfo f(installato(programma));
     QVERIFY(f.isExecutable());
     QVERIFY(f.permission(QFileDevice::ExeOther));
@@ -146,6 +153,7 @@ void test_installazione::programmi_eseguibili() {
     QCOMPARE(dinamica.stato, 0);
     QVERIFY(dinamica.out.contains("(NEEDED)"));
     QVERIFY2(!dinamica.out.contains("(RPATH)") && !dinamica.out.contains("(RUNPATH)"), dinamica.out.constData());
+    for (const QString& l : non_collegate) QVERIFY2(!dinamica.out.contains("[" + l.toUtf8()), qPrintable(l));
 }
 
 void test_installazione::icone_data() {

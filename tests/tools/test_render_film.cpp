@@ -76,6 +76,8 @@ private slots:
     void ingresso_errato_data();
     void ingresso_errato();
     void lettore_andato_via();
+    void senza_il_modulo_di_ffmpeg_data();
+    void senza_il_modulo_di_ffmpeg();
     void interrotto_lascia_il_vecchio_data();
     void interrotto_lascia_il_vecchio();
     void scrittura_fallita_lascia_il_vecchio_data();
@@ -320,6 +322,37 @@ void test_render_film::ingresso_errato() {
     QVERIFY2(e.err.count('\n') == 1 && QString::fromLocal8Bit(e.err).contains(messaggio), e.err.constData());
     QCOMPARE(voci(), prima);
     QCOMPARE(voci("f"), QStringList());
+}
+
+void test_render_film::senza_il_modulo_di_ffmpeg_data() {
+    QTest::addColumn<QString>("filmato");
+    QTest::newRow("mp4") << "film.mp4";
+    QTest::newRow("YUV4MPEG2 on standard output") << "-";
+}
+
+// A renderer whose module of FFmpeg's codecs is missing (a broken install)
+// refuses a movie before any work, in one line that says why, and still
+// makes pictures.
+void test_render_film::senza_il_modulo_di_ffmpeg() {
+    QFETCH(QString, filmato);
+    QVERIFY(QDir(dir_->path()).mkdir("solo"));
+    const QString render = in_dir("solo/quintavelo-render");
+    QVERIFY(QFile::copy(QStringLiteral(QUINTAVELO_RENDER), render));
+    const QString destinazione = filmato == "-" ? filmato : in_dir(filmato);
+    QProcess p;
+    p.start(render, viaggio() + QStringList{"--frames", "5", "--movie", destinazione});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.startsWith("cannot make the movie " + destinazione.toLocal8Bit() + ": FFmpeg's libraries are not available (") &&
+                 err.count('\n') == 1,
+             err.constData());
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    QCOMPARE(voci(), QStringList({"a.qvl", "b.qvl", "f", "p", "solo"}));
+    p.start(render, viaggio() + QStringList{"--frames", "3", "--picture", in_dir("f/%d.png")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(voci("f"), QStringList({"0.png", "1.png", "2.png"}));
 }
 
 // A reader that goes early (| head): the run ends quietly by SIGPIPE, as

@@ -30,6 +30,12 @@ DIMENSIONI = [(1600, 1200), (3200, 2400), (6400, 4800)]
 RUMORE = 0.05             # a whole process run to run on a shared virtual machine: "slower" means beyond this
 
 
+def scrivi_vista(percorso, cx, cy, ingr):
+    """A parameter file of the view centred on (cx, cy) at magnification ingr, the colours of the default."""
+    with open(percorso, "w") as f:
+        f.write(" %s %s %s\n 0 0 1\n 255 255 255\n 255 255 255\n 0 0 0\n 3 4.3 5.3\n 1 100 100\n" % (ingr, cx, cy))
+
+
 def esito(ok):
     return "met" if ok else "NOT MET"
 
@@ -91,9 +97,7 @@ class banco:
         self.viste = {}
         for nome, cx, cy, ingr in VISTE:
             p = os.path.join(self.cartella, nome + ".qvl")
-            with open(p, "w") as f:
-                f.write(" %s %s %s\n 0 0 1\n 255 255 255\n 255 255 255\n 0 0 0\n 3 4.3 5.3\n 1 100 100\n"
-                        % (ingr, cx, cy))
+            scrivi_vista(p, cx, cy, ingr)
             self.viste[nome] = p
         self.risultati = {}
         self.obiettivi = []
@@ -114,11 +118,13 @@ class banco:
 
     # --- one process -------------------------------------------------------
 
-    def processo(self, argv, limite=600):
-        """Wall seconds and peak resident KiB of one run; exits on failure."""
+    def processo(self, argv, limite=600, ambiente=None):
+        """Wall seconds and peak resident KiB of one run, with the variables of ambiente added to the
+        environment; exits on failure."""
+        env = dict(os.environ, **ambiente) if ambiente else None
         with open(os.path.join(self.cartella, "stderr"), "w+") as err:
             t0 = time.perf_counter()
-            p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=err)
+            p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=err, env=env)
             # a blocking wait (no polling delay), with a timer that ends a run gone astray
             guardia = threading.Timer(limite, p.kill)
             guardia.start()
@@ -133,6 +139,10 @@ class banco:
                 sys.exit("failed (%d): %s\n%s" % (p.returncode, " ".join(argv), err.read()))
         self.cpu_ultimo = uso.ru_utime + uso.ru_stime
         return t1 - t0, uso.ru_maxrss
+
+    def migliore_processo(self, n, argv):
+        """The best wall seconds of n runs of argv."""
+        return min(self.processo(argv)[0] for _ in range(n))
 
     def rendi(self, vista, w, h, threads=None, semplice=False, uscita="out", salva=True):
         argv = [self.render, "--size", "%dx%d" % (w, h), "--load", self.viste[vista]]
@@ -195,7 +205,7 @@ class banco:
                  "yes" if m["avx2"] else "no", "yes" if m["avx512"] else "no", m["memory_gib"]))
         print("this process may run on %d CPUs; vector unit in use: %s" % (m["affinity"], vettore or "?"))
         print(stato_macchina())
-        t = min(self.processo(["/bin/true"])[0] for _ in range(20))
+        t = self.migliore_processo(20, ["/bin/true"])
         print("starting and reaping a process from this script costs %.1f ms (best of 20; included in every time"
               " below)" % (t * 1e3))
 

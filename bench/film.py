@@ -54,11 +54,7 @@ def impronte(cartella, nomi):
 
 def giro(b, argv, nome, limite=1800):
     """One journey run: wall seconds, processor seconds, the phases it printed."""
-    os.environ["QUINTAVELO_TEMPI"] = "1"
-    try:
-        t, kib = b.processo(argv, limite=limite)
-    finally:
-        del os.environ["QUINTAVELO_TEMPI"]
+    t, kib = b.processo(argv, limite=limite, ambiente={"QUINTAVELO_TEMPI": "1"})
     fasi = tempi(b)
     print("  %-34s %7.1f s  %6.1f ms a frame  cpu %6.1f s  peak %5.0f MiB" % (
         nome, t, 1e3 * t / b.n_film, b.cpu_ultimo, kib / 1024.0))
@@ -72,9 +68,7 @@ def film(b):
     cartella = os.path.join(b.cartella, "film")
     os.makedirs(cartella, exist_ok=True)
     verso = os.path.join(cartella, "bordo.qvl")
-    with open(verso, "w") as f:
-        f.write(" %s %s %s\n 0 0 1\n 255 255 255\n 255 255 255\n 0 0 0\n 3 4.3 5.3\n 1 100 100\n"
-                % (BORDO[2], BORDO[0], BORDO[1]))
+    comune.scrivi_vista(verso, *BORDO)
     viaggio = [b.render, "--zoom-to", verso, "--frames", str(n), "--size", "%dx%d" % (LARGHEZZA, ALTEZZA)]
     parametri = os.path.join(cartella, "parametri")
     os.makedirs(parametri)

@@ -44,13 +44,8 @@ def riferimento(b):
 
 def vista_file(b, nome, cx, cy, ingr):
     p = os.path.join(b.cartella, nome.replace(" ", "_") + ".qvl")
-    with open(p, "w") as f:
-        f.write(" %s %s %s\n 0 0 1\n 255 255 255\n 255 255 255\n 0 0 0\n 3 4.3 5.3\n 1 100 100\n" % (ingr, cx, cy))
+    comune.scrivi_vista(p, cx, cy, ingr)
     return p
-
-
-def migliore_processo(b, n, argv):
-    return min(b.processo(argv)[0] for _ in range(n))
 
 
 def nucleo(b):
@@ -78,10 +73,10 @@ def nucleo(b):
         for nome, cx, cy, ingr in VISTE:
             argv_rif = [rif, "--size", "%dx%d" % (w, h), "--view", cx, cy, ingr]
             ra = b.migliore(ripeti, nome, w, h, uscita="tutti")[0]
-            ka = migliore_processo(b, ripeti, argv_rif)
+            ka = b.migliore_processo(ripeti, argv_rif)
             r1 = b.migliore(ripeti, nome, w, h, threads=1, uscita="uno")[0]
-            k1 = migliore_processo(b, ripeti, argv_rif + ["--threads", "1"])
-            kc = migliore_processo(b, ripeti, argv_rif + ["--cicli"])
+            k1 = b.migliore_processo(ripeti, argv_rif + ["--threads", "1"])
+            kc = b.migliore_processo(ripeti, argv_rif + ["--cicli"])
             ok_a, ok_1 = ra <= RAPPORTO_MASSIMO * ka, r1 <= RAPPORTO_MASSIMO * k1
             dentro = nome == "inside"
             ok_d = ra * DENTRO_MINIMO <= ka if dentro else None
@@ -133,7 +128,7 @@ def profondita(b):
         carica = vista_file(b, nome, cx, cy, ingr)
         argv = [b.render, "--size", "%dx%d" % (w, h), "--load", carica, "--iterations", str(PASSI_PROFONDI),
                 "--save", os.path.join(b.cartella, "profonda.qvl")]
-        tf = migliore_processo(b, n, argv)
+        tf = b.migliore_processo(n, argv)
         chiave = "%s %s %s %s %dx%d N=%d" % (nome, cx, cy, ingr, w, h, PASSI_PROFONDI)
         tp, come = semplice_tenuto(b, chiave, argv + ["--semplice"])
         x = tp / tf

@@ -49,12 +49,8 @@ def poster(b):
     lato = b.a.lato_poster
     b.sezione("poster %d x %d, classic view, to PNG (one run)" % (lato, lato))
     uscita = os.path.join(b.cartella, "poster.png")
-    os.environ["QUINTAVELO_TEMPI"] = "1"
-    try:
-        t, kib = b.processo([b.render, "--size", "%dx%d" % (lato, lato), "--load", b.viste["classic"],
-                             "--picture", uscita], limite=1800)
-    finally:
-        del os.environ["QUINTAVELO_TEMPI"]
+    t, kib = b.processo([b.render, "--size", "%dx%d" % (lato, lato), "--load", b.viste["classic"],
+                         "--picture", uscita], limite=1800, ambiente={"QUINTAVELO_TEMPI": "1"})
     fasi = tempi(b)
     byte = os.path.getsize(uscita)
     intero = png_intero(uscita, lato)
@@ -86,8 +82,8 @@ def campionamento(b):
     for nome in ("classic", "boundary"):
         vista = ["--size", "%dx%d" % (w, h), "--load", b.viste[nome], "--save",
                  os.path.join(b.cartella, "campioni.qvl")]
-        t1 = min(b.processo([b.render] + vista)[0] for _ in range(n))
-        tk = min(b.processo([b.render, "--supersample", str(CAMPIONAMENTO)] + vista)[0] for _ in range(n))
+        t1 = b.migliore_processo(n, [b.render] + vista)
+        tk = b.migliore_processo(n, [b.render, "--supersample", str(CAMPIONAMENTO)] + vista)
         r = tk / t1
         ok = r <= CAMPIONAMENTO_MASSIMO
         print("  %-9s --supersample 1 %.3f s, %d %.3f s: %.1fx  %s (at most %gx)" % (
@@ -113,7 +109,7 @@ def avvio(b):
     }
     tempi_ms = {}
     for cosa, argv in misure.items():
-        tempi_ms[cosa] = min(b.processo(argv)[0] for _ in range(n)) * 1e3
+        tempi_ms[cosa] = b.migliore_processo(n, argv) * 1e3
         print("  %-46s %7.2f ms" % (cosa, tempi_ms[cosa]))
     sopra = tempi_ms["quintavelo-render --size 2x2 --save"] - tempi_ms["bare C++ program"]
     ok = sopra <= AVVIO_MS

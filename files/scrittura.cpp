@@ -336,6 +336,15 @@ QByteArray nome_temporaneo(const QByteArray& nome) {
     return prefisso_temporaneo(nome) + coda;
 }
 
+// Gives prova fresh temporary names beside nome, up to 100, while it answers
+// EEXIST (the name was taken meanwhile): its last answer, 0 or an errno.
+template <class F>
+int con_nome_libero(const QByteArray& nome, F prova) {
+    int e = EEXIST;
+    for (int i = 0; i < 100 && e == EEXIST; ++i) e = prova(nome_temporaneo(nome));
+    return e;
+}
+
 // The process id in a temporary name of nome's, or 0 if it is none.
 pid_t processo_del_temporaneo(const QByteArray& voce, const QByteArray& nome) {
     const QByteArray prefisso = prefisso_temporaneo(nome);
@@ -504,14 +513,16 @@ esito transazione::scrivi_temporanei() {
         const int cartella = t.l.cartella.get();
         int fd = anonimi ? s_openat(cartella, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
         if (fd < 0 && anonimi && !senza_file_anonimi(errno)) return errore_di(*t.percorso, errno);
-        for (int prova = 0; prova < 100 && fd < 0; ++prova) {
-            const QByteArray nome = nome_temporaneo(t.l.nome);
-            guardia_.registra(cartella, nome);
-            fd = s_openat(cartella, nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) t.temporaneo = nome;
-            else if (errno != EEXIST) break;
+        if (fd < 0) {
+            const int e = con_nome_libero(t.l.nome, [&](const QByteArray& nome) {
+                guardia_.registra(cartella, nome);
+                fd = s_openat(cartella, nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (fd < 0) return errno;
+                t.temporaneo = nome;
+                return 0;
+            });
+            if (e) return errore_di(*t.percorso, e);
         }
-        if (fd < 0) return errore_di(*t.percorso, errno);
         destinazione d{fd, true, {}};
         int e = scrivi_contenuto(*t.u, d);
         if (!e) e = proprietario_e_permessi(fd, t, maschera);
@@ -581,16 +592,11 @@ esito transazione::posa() {
     for (bersaglio& t : b_) {
         if (t.speciale || !t.esiste || !t.tenuto.valido()) continue;
         per_file(t.percorso->byte());
-        int e = EEXIST;
-        for (int prova = 0; prova < 100 && e == EEXIST; ++prova) {
-            const QByteArray nome = nome_temporaneo(t.l.nome);
-            if (s_linkat_fd(t.tenuto.get(), t.l.cartella.get(), nome.constData()) == 0) {
-                t.temporaneo = nome;
-                e = 0;
-            } else {
-                e = errno;
-            }
-        }
+        const int e = con_nome_libero(t.l.nome, [&](const QByteArray& nome) {
+            if (s_linkat_fd(t.tenuto.get(), t.l.cartella.get(), nome.constData()) != 0) return errno;
+            t.temporaneo = nome;
+            return 0;
+        });
         if (e) return errore_di(*t.percorso, e);
         t.tenuto.chiudi();
     }
@@ -611,18 +617,16 @@ esito transazione::posa() {
                 // no atomic exchange here: the old file gets a second name
                 // first (or, without hard links, a copy under it), so that
                 // the name is never without a file
-                e = EEXIST;
-                for (int prova = 0; prova < 100 && e == EEXIST; ++prova) {
-                    const QByteArray riserva = nome_temporaneo(t.l.nome);
-                    e = s_linkat(c, a, c, riserva.constData()) == 0 ? 0 : errno;
-                    if (e == 0 || senza_collegamenti(e)) {
-                        // from here the spare name is this save's to remove
-                        t.riserva = riserva;
-                        t.posa = bersaglio::collegato;
-                        if (e) e = copia_vecchio(t, riserva);
-                        if (e == EEXIST) t.riserva.clear(), t.posa = bersaglio::da_posare;  // someone else's name
-                    }
-                }
+                e = con_nome_libero(t.l.nome, [&](const QByteArray& riserva) {
+                    int r = s_linkat(c, a, c, riserva.constData()) == 0 ? 0 : errno;
+                    if (r != 0 && !senza_collegamenti(r)) return r;
+                    // from here the spare name is this save's to remove
+                    t.riserva = riserva;
+                    t.posa = bersaglio::collegato;
+                    if (r) r = copia_vecchio(t, riserva);
+                    if (r == EEXIST) t.riserva.clear(), t.posa = bersaglio::da_posare;  // someone else's name
+                    return r;
+                });
                 if (!e && s_renameat(c, da, c, a) != 0) e = errno;
                 if (!e) {
                     t.posa = bersaglio::sostituito;

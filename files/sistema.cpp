@@ -150,10 +150,7 @@ int senza_interruzioni(F chiamata) {
 
 }  // namespace
 
-int s_open(const char* p, int flag, mode_t modo) {
-    if (guasta((flag & O_TMPFILE) == O_TMPFILE ? "openat(O_TMPFILE)" : "openat")) return -1;
-    return senza_interruzioni([&] { return ::open(p, flag, modo); });
-}
+int s_open(const char* p, int flag, mode_t modo) { return s_openat(AT_FDCWD, p, flag, modo); }
 int s_openat(int cartella, const char* nome, int flag, mode_t modo) {
     if (guasta((flag & O_TMPFILE) == O_TMPFILE ? "openat(O_TMPFILE)" : "openat")) return -1;
     return senza_interruzioni([&] { return ::openat(cartella, nome, flag, modo); });

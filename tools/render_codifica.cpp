@@ -66,7 +66,7 @@ produttore misurato(produttore p) {
 }
 
 // Rows of a whole picture handed over as a render in bands hands them:
-// each row, then the bands in order.
+// each row, then the bands in order (rows apart gathered into one band).
 esito righe_da_intera(const pixel_rgb* base, std::ptrdiff_t passo, int w, int h, const consumatori_righe& c) {
     const fasce_uniformi fasce{h, 64, c.dal_basso};
     const std::size_t byte_riga = static_cast<std::size_t>(w) * sizeof(pixel_rgb);
@@ -76,20 +76,22 @@ esito righe_da_intera(const pixel_rgb* base, std::ptrdiff_t passo, int w, int h,
         if (c.riga)
             for (int r = da; r < a; ++r) c.riga(r, base + r * passo);
         if (!c.fascia) continue;
-        fascia.resize(static_cast<std::size_t>(a - da) * static_cast<std::size_t>(w));
-        for (int r = da; r < a; ++r)
-            std::memcpy(fascia.data() + static_cast<std::size_t>(r - da) * static_cast<std::size_t>(w), base + r * passo,
-                        byte_riga);
+        const pixel_rgb* righe = base + da * passo;
+        if (passo != w) {
+            fascia.resize(static_cast<std::size_t>(a - da) * static_cast<std::size_t>(w));
+            for (int r = da; r < a; ++r)
+                std::memcpy(fascia.data() + static_cast<std::size_t>(r - da) * static_cast<std::size_t>(w),
+                            base + r * passo, byte_riga);
+            righe = fascia.data();
+        }
         fascia_righe f;
         f.da = da;
         f.n = a - da;
-        f.pixel = fascia.data();
+        f.pixel = righe;
         if (esito e = c.fascia(f); !e) return e;
     }
     return {};
 }
-
-double memoria_fisica() { return double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE)); }
 
 // The count grid over the drawing area, top row first.
 std::string testo_conti(const motore& m) {
@@ -389,6 +391,14 @@ tempi_codifica tempi_spesi() {
     return {secondi(tempi.calcolo), secondi(tempi.codifica), secondi(tempi.scrittura), secondi(tempi.produzione)};
 }
 
+double memoria_fisica() { return double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE)); }
+
+double memoria_griglia(const opzioni& o) {
+    const geometria g = geometria_area(o.larghezza, o.altezza);
+    // at least the grid's usual 1601 x 1201 cells
+    return 2.0 * std::max(g.xmax - g.xmin + 1, 1601) * std::max(g.ymax - g.ymin + 1, 1201);
+}
+
 double memoria_intera(const opzioni& o) {
     const double w = o.larghezza, h = o.altezza;
     const double picture = 4.0 * w * h;
@@ -396,7 +406,7 @@ double memoria_intera(const opzioni& o) {
     const double colonne = g.xmax - g.xmin + 1, righe = g.ymax - g.ymin + 1;
     if (resa_intera(o)) {
         // the picture and the grid, and the counts' text
-        double byte = picture + 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0);
+        double byte = picture + memoria_griglia(o);
         // at most the inside count and a space a cell ("1025 " by default)
         if (!o.conti.vuoto()) byte += (static_cast<double>(std::to_string(o.passi + 1).size()) + 1) * colonne * righe;
         return byte;

@@ -74,5 +74,10 @@ tempi_codifica tempi_spesi();
 // Bytes the render of o holds at its peak, beyond the bands: what must be
 // whole (a picture for Qt's writers, the plain loop's picture and grid).
 double memoria_intera(const opzioni& o);
+// Bytes of the engine's count grid for the area of o, when it is rendered whole.
+double memoria_griglia(const opzioni& o);
+
+// The machine's memory in bytes; not above 0 when the system does not say.
+double memoria_fisica();
 
 }  // namespace quintavelo

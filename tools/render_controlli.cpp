@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "files/bmp.h"
 #include "files/file_parametri.h"
@@ -14,7 +13,6 @@
 #include "tools/render_scrittura.h"
 #include "tools/render_testi.h"
 #include "tools/righe_immagine.h"
-#include "tools/render_testi.h"
 
 namespace quintavelo {
 
@@ -91,7 +89,7 @@ bool controlla(const opzioni& o) {
     // machine would start and be killed later. The bands need little; what
     // must be held whole is what counts.
     const double serve = memoria_intera(o) + (resa_intera(o) ? 0 : memoria_righe(richiesta_bande(o)));
-    const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+    const double fisica = memoria_fisica();
     if (fisica > 0 && serve > fisica) {
         errore(testi_render::tr("not enough memory: %1x%2 needs %3 MB, the machine has %4 MB")
                    .arg(o.larghezza)

@@ -14,9 +14,6 @@
 #include <unistd.h>
 
 #include "engine/veloce/veloce.h"
-#include "engine/vista.h"
-#include "files/file_parametri.h"
-#include "files/numeri.h"
 #include "files/scrittura.h"
 #include "files/sistema.h"
 #include "tools/film/gira.h"
@@ -86,13 +83,6 @@ esito in_memoria(const uscita_file& u, QByteArray& dati) {
     return e ? fallimento(e, d.motivo) : esito{};
 }
 
-// A parameter file read as --load reads it: the coordinate fields' values.
-esito carica(const percorso_file& nome, insieme_parametri& p) {
-    if (esito e = leggi_parametri(nome, p); !e) return e;
-    for (double* v : {&p.ingr, &p.centrox, &p.centroy, &p.zreal, &p.zimm}) *v = val_testo(num_testo(*v));
-    return {};
-}
-
 // "FIRST:LAST" within 0..n-1.
 bool leggi_intervallo(const QByteArray& t, int n, int& primo, int& ultimo) {
     const qsizetype due_punti = t.indexOf(':');
@@ -107,10 +97,8 @@ bool leggi_intervallo(const QByteArray& t, int n, int& primo, int& ultimo) {
 // the movie, or Qt's writers, with their copy), its file's bytes or its
 // movie frame; the count grid too where it is rendered whole.
 double memoria_fotogramma(const opzioni& o) {
-    const geometria g = geometria_area(o.larghezza, o.altezza);
-    const double colonne = g.xmax - g.xmin + 1, righe = g.ymax - g.ymin + 1;
     const double pixel = double(o.larghezza) * o.altezza;
-    return 16.0 * 1048576 + 12.5 * pixel + (resa_intera(o) ? 2.0 * std::max(colonne, 1601.0) * std::max(righe, 1201.0) : 0);
+    return 16.0 * 1048576 + 12.5 * pixel + (resa_intera(o) ? memoria_griglia(o) : 0);
 }
 
 }  // namespace
@@ -194,7 +182,7 @@ int gira_viaggio(const opzioni& o) {
     const int threads = threads_da_usare(o.threads);
     // (measured at 1920 x 1080 on 15 cores: 4 at once on 4 threads each beat 2, 3 and 8 at once)
     piano.paralleli = o.insieme > 0 ? o.insieme : std::max(1, (threads + 2) / 4);
-    const double fisica = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+    const double fisica = memoria_fisica();
     const double per_fotogramma = 2 * memoria_fotogramma(opzioni_fotogramma(o, 1));  // one being made, one waiting
     if (fisica > 0 && per_fotogramma > fisica)
         return rifiuta(testi_render::tr("not enough memory: a frame of %1x%2 needs %3 MB, the machine has %4 MB")
@@ -207,11 +195,11 @@ int gira_viaggio(const opzioni& o) {
 
     piano.a = parametri_predefiniti();
     if (!o.carica.vuoto())
-        if (esito e = carica(o.carica, piano.a); !e) {
+        if (esito e = leggi_vista(o.carica, piano.a); !e) {
             errore(e.errore);
             return 2;
         }
-    if (esito e = carica(o.verso, piano.b); !e) {
+    if (esito e = leggi_vista(o.verso, piano.b); !e) {
         errore(e.errore);
         return 2;
     }

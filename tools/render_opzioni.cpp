@@ -9,7 +9,6 @@
 
 #include "tools/render_testi.h"
 #include "tools/righe_immagine.h"
-#include "tools/render_testi.h"
 
 namespace quintavelo {
 
@@ -94,6 +93,13 @@ bool intero(std::string_view t, int& v) {
 }
 
 std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_testo) {
+    const auto byte = [](std::string_view t) { return QByteArray(t.data(), static_cast<qsizetype>(t.size())); };
+    // t a whole number from da to a, into v; otherwise the message
+    const auto numero = [](std::string_view t, int& v, int da, int a, const QString& messaggio) {
+        if (intero(t, v) && v >= da && v <= a) return true;
+        errore(messaggio);
+        return false;
+    };
     opzioni o;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -123,12 +129,12 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_test
         }
         if (!con_uguale) {
             if (i + 1 >= argc) {
-                errore(testi_render::tr("no value given for %1").arg(mostrabile(QByteArray(arg.data(), static_cast<qsizetype>(arg.size())))));
+                errore(testi_render::tr("no value given for %1").arg(mostrabile(byte(arg))));
                 return std::nullopt;
             }
             valore = argv[++i];
         }
-        const QString testo = mostrabile(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
+        const QString testo = mostrabile(byte(valore));
         if (arg == "--size") {
             const auto x = valore.find_first_of("xX");
             int w = 0, h = 0;
@@ -143,50 +149,42 @@ std::optional<opzioni> leggi_argomenti(int argc, char** argv, QString& solo_test
             o.larghezza = w;
             o.altezza = h;
         } else if (arg == "--supersample") {
-            if (!intero(valore, o.campionamento) || o.campionamento < 1 || o.campionamento > campionamento_massimo) {
-                errore(testi_render::tr("invalid supersampling: %1 (1 to %2)").arg(testo).arg(campionamento_massimo));
+            if (!numero(valore, o.campionamento, 1, campionamento_massimo,
+                        testi_render::tr("invalid supersampling: %1 (1 to %2)").arg(testo).arg(campionamento_massimo)))
                 return std::nullopt;
-            }
         } else if (arg == "--iterations") {
             // A:B, a journey's ramp
             const auto due_punti = valore.find(':');
-            const bool rampa = due_punti != std::string_view::npos;
-            if (rampa && (!intero(valore.substr(due_punti + 1), o.passi_fine) || o.passi_fine < 1 || o.passi_fine > limite_passi)) {
-                errore(testi_render::tr("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
+            const QString no = testi_render::tr("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi);
+            if ((due_punti != std::string_view::npos &&
+                 !numero(valore.substr(due_punti + 1), o.passi_fine, 1, limite_passi, no)) ||
+                !numero(valore.substr(0, due_punti), o.passi, 1, limite_passi, no))
                 return std::nullopt;
-            }
-            if (!intero(valore.substr(0, rampa ? due_punti : valore.size()), o.passi) || o.passi < 1 || o.passi > limite_passi) {
-                errore(testi_render::tr("invalid number of iterations: %1 (1 to %2)").arg(testo).arg(limite_passi));
-                return std::nullopt;
-            }
         } else if (arg == "--longest-side") {
-            if (!intero(valore, o.lato_maggiore) || o.lato_maggiore < 2 || o.lato_maggiore > lato_massimo) {
-                errore(testi_render::tr("invalid longest side: %1 (2 to %2)").arg(testo).arg(lato_massimo));
+            if (!numero(valore, o.lato_maggiore, 2, lato_massimo,
+                        testi_render::tr("invalid longest side: %1 (2 to %2)").arg(testo).arg(lato_massimo)))
                 return std::nullopt;
-            }
         } else if (arg == "--threads") {
-            if (!intero(valore, o.threads) || o.threads < 1 || o.threads > 4096) {
-                errore(testi_render::tr("invalid number of threads: %1").arg(testo));
+            if (!numero(valore, o.threads, 1, 4096, testi_render::tr("invalid number of threads: %1").arg(testo)))
                 return std::nullopt;
-            }
-        } else if (arg == "--frames" || arg == "--quality" || arg == "--insieme") {
-            int v = 0;
-            const bool fotogrammi = arg == "--frames", qualita = arg == "--quality";
-            if (!intero(valore, v) || v < (fotogrammi ? 2 : qualita ? 0 : 1) || v > (fotogrammi ? 10000000 : qualita ? 100 : 4096)) {
-                errore(fotogrammi ? testi_render::tr("--frames: not a number of frames from 2 to 10000000: %1").arg(testo)
-                       : qualita  ? testi_render::tr("--quality: not a quality from 0 to 100: %1").arg(testo)
-                                  : QString("--insieme: not a number of frames: %1").arg(testo));
+        } else if (arg == "--frames") {
+            if (!numero(valore, o.fotogrammi, 2, 10000000,
+                        testi_render::tr("--frames: not a number of frames from 2 to 10000000: %1").arg(testo)))
                 return std::nullopt;
-            }
-            (fotogrammi ? o.fotogrammi : qualita ? o.qualita : o.insieme) = v;
+        } else if (arg == "--quality") {
+            if (!numero(valore, o.qualita, 0, 100, testi_render::tr("--quality: not a quality from 0 to 100: %1").arg(testo)))
+                return std::nullopt;
+        } else if (arg == "--insieme") {
+            if (!numero(valore, o.insieme, 1, 4096, QString("--insieme: not a number of frames: %1").arg(testo)))
+                return std::nullopt;
         } else if (arg == "--fps" || arg == "--frame-range") {
-            (arg == "--fps" ? o.fps : o.intervallo) = QByteArray(valore.data(), static_cast<qsizetype>(valore.size()));
+            (arg == "--fps" ? o.fps : o.intervallo) = byte(valore);
         } else {
             if (valore.empty()) {
-                errore(testi_render::tr("no file name given for %1").arg(mostrabile(QByteArray(arg.data(), static_cast<qsizetype>(arg.size())))));
+                errore(testi_render::tr("no file name given for %1").arg(mostrabile(byte(arg))));
                 return std::nullopt;
             }
-            const auto percorso = percorso_file::da_byte(QByteArray(valore.data(), static_cast<qsizetype>(valore.size())));
+            const auto percorso = percorso_file::da_byte(byte(valore));
             (arg == "--load"           ? o.carica
              : arg == "--save"         ? o.salva
              : arg == "--picture"      ? o.immagine

@@ -80,18 +80,22 @@ QString tipo_non_testo(const percorso_file& nome) {
 
 }  // namespace
 
+esito leggi_vista(const percorso_file& nome, insieme_parametri& p) {
+    if (esito e = leggi_parametri(nome, p); !e) return e;
+    for (double* v : {&p.ingr, &p.centrox, &p.centroy, &p.zreal, &p.zimm}) *v = val_testo(num_testo(*v));
+    return {};
+}
+
 int parametri_vista(const opzioni& o, insieme_parametri& p) {
     p = parametri_predefiniti();
     if (o.carica.vuoto()) return 0;
-    if (esito e = leggi_parametri(o.carica, p); !e) {
+    if (esito e = leggi_vista(o.carica, p); !e) {
         // a picture or another binary file, rather than the bytes it starts with
         const QString tipo = tipo_non_testo(o.carica);
         errore(tipo.isEmpty() ? e.errore : tipo);
         return 2;
     }
-    // what the window's coordinate fields hold after the same load
-    for (double* v : {&p.ingr, &p.centrox, &p.centroy, &p.zreal, &p.zimm}) *v = val_testo(num_testo(*v));
-    // and the magnification the pass leaves, which --save then writes, as the
+    // the magnification the pass leaves, which --save then writes, as the
     // window's save after the same render
     p.ingr = ingr_minimo(p.ingr);
     return 0;

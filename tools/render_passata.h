@@ -20,6 +20,9 @@ namespace quintavelo {
 // magnification as the pass leaves it. 0, or 2 for a parameter file that
 // cannot be read (reported).
 int parametri_vista(const opzioni& o, insieme_parametri& p);
+// A parameter file read as --load reads it: its coordinates as the window's
+// fields hold them after the same load (no magnification floor yet).
+esito leggi_vista(const percorso_file& nome, insieme_parametri& p);
 
 // Whether the view is rendered whole, by the pass itself, rather than in
 // bands: the plain loop, or an area whose picture only the sweep gives.

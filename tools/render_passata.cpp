@@ -81,7 +81,11 @@ QString tipo_non_testo(const percorso_file& nome) {
 }  // namespace
 
 esito leggi_vista(const percorso_file& nome, insieme_parametri& p) {
-    if (esito e = leggi_parametri(nome, p); !e) return e;
+    if (esito e = leggi_parametri(nome, p); !e) {
+        // a picture or another binary file, rather than the bytes it starts with
+        if (const QString tipo = tipo_non_testo(nome); !tipo.isEmpty()) e.errore = tipo;
+        return e;
+    }
     for (double* v : {&p.ingr, &p.centrox, &p.centroy, &p.zreal, &p.zimm}) *v = val_testo(num_testo(*v));
     return {};
 }
@@ -90,9 +94,7 @@ int parametri_vista(const opzioni& o, insieme_parametri& p) {
     p = parametri_predefiniti();
     if (o.carica.vuoto()) return 0;
     if (esito e = leggi_vista(o.carica, p); !e) {
-        // a picture or another binary file, rather than the bytes it starts with
-        const QString tipo = tipo_non_testo(o.carica);
-        errore(tipo.isEmpty() ? e.errore : tipo);
+        errore(e.errore);
         return 2;
     }
     // the magnification the pass leaves, which --save then writes, as the

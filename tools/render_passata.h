@@ -21,7 +21,8 @@ namespace quintavelo {
 // cannot be read (reported).
 int parametri_vista(const opzioni& o, insieme_parametri& p);
 // A parameter file read as --load reads it: its coordinates as the window's
-// fields hold them after the same load (no magnification floor yet).
+// fields hold them after the same load (no magnification floor yet). A
+// picture or another binary file is refused as such.
 esito leggi_vista(const percorso_file& nome, insieme_parametri& p);
 
 // Whether the view is rendered whole, by the pass itself, rather than in

@@ -262,6 +262,8 @@ void test_render_film::ingresso_errato_data() {
     QTest::addColumn<QString>("messaggio");
     const QString f = "f/%03d.png";
     QTest::newRow("a missing last view") << QStringList{"--zoom-to", "manca.qvl", "--frames", "5", "--picture", f} << 2 << "manca.qvl";
+    QTest::newRow("a picture as the last view")
+        << QStringList{"--zoom-to", "quadro.png", "--frames", "5", "--picture", f} << 2 << "is a PNG picture, not a parameter file";
     QTest::newRow("a missing first view")
         << QStringList{"--load", "manca.qvl", "--zoom-to", "b.qvl", "--frames", "5", "--picture", f} << 2 << "manca.qvl";
     QTest::newRow("one frame") << QStringList{"--zoom-to", "b.qvl", "--frames", "1", "--picture", f} << 1 << "--frames";
@@ -313,6 +315,10 @@ void test_render_film::ingresso_errato() {
     insieme_parametri zebra = vista_b();
     zebra.modo = 1;
     QVERIFY(scrivi_parametri(in_dir("zebra.qvl"), zebra));
+    QFile quadro(in_dir("quadro.png"));
+    QVERIFY(quadro.open(QIODevice::WriteOnly));
+    quadro.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    quadro.close();
     const QStringList prima = voci();
     for (QString& a : argomenti)
         if (a.endsWith(".qvl") || a.endsWith(".png") || a.endsWith(".xyz") || a.contains("film.") || a == "manca")

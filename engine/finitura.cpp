@@ -36,8 +36,6 @@ void motore::finitura(const std::function<void(int, int)>& avanzamento) {
     // Nothing yields, so the floor applied once holds for every row, and the
     // colours are those of the fields now.
     applica_minimo();
-    const vista_righe vista{parametri.centrox, parametri.centroy, parametri.ingr, parametri.zreal,
-                            parametri.zimm,    xmin,              xmax,           passi};
     const piano_righe& piano = p.righe;
     const colonne& col = colonne_riga();
     const int campioni = static_cast<int>(col.x.size());
@@ -49,7 +47,7 @@ void motore::finitura(const std::function<void(int, int)>& avanzamento) {
     std::vector<double> yy_scelte;
     for (const int j : scelte) yy_scelte.push_back(piano.ys[static_cast<std::size_t>(j)]);
     righe_fatte<int> fatte(avanzamento, static_cast<int>(scelte.size()));
-    calcolo_->conta_righe(vista, yy_scelte, [&](std::size_t k, const std::int16_t* conti) {
+    calcolo_->conta_righe(vista(), yy_scelte, [&](std::size_t k, const std::int16_t* conti) {
         const int j = scelte[k];
         // each row writes only the cells and the pixels it keeps: no two threads meet
         if (piano.tiene_cella(j)) {

@@ -8,19 +8,15 @@
 namespace quintavelo {
 
 // Most steps an orbit is iterated for: a count is the step at which it left
-// the disc, 1..passi_massimi.
+// the disc, 1..passi_massimi. The window always iterates passi_massimi steps;
+// the renderer may take any limit from 1 to limite_passi, whose inside count
+// (one more) is the largest a 16-bit grid cell holds.
 inline constexpr std::int16_t passi_massimi = 1024;
-// The count of an orbit that stayed in the disc for every step: "inside".
-inline constexpr std::int16_t conto_dentro = passi_massimi + 1;
-// Entries of a table indexed by count: 0 (a cell never computed) to conto_dentro.
-inline constexpr std::size_t voci_conti = conto_dentro + 1;
-
-// The window always iterates passi_massimi steps; the renderer may take any
-// limit from 1 to limite_passi, whose inside count (one more) is the largest
-// a 16-bit grid cell holds. With a limit N a count is 1..N, or N + 1 inside.
 inline constexpr int limite_passi = 32766;
+// The count of an orbit that stayed in the disc for every one of passi steps: "inside".
 constexpr std::int16_t conto_dentro_di(int passi) { return static_cast<std::int16_t>(passi + 1); }
-// Entries of a table indexed by count under the limit passi.
+// Entries of a table indexed by count under the limit passi: 0 (a cell never
+// computed) to conto_dentro_di(passi).
 constexpr std::size_t voci_conti_di(int passi) { return static_cast<std::size_t>(passi) + 2; }
 
 // Escape-time count of c = (cx, cy) from z0 = (zreal, zimm) in at most passi

@@ -41,6 +41,10 @@ const motore::colonne& motore::colonne_riga() {
     return *colonne_;
 }
 
+vista_righe motore::vista() const {
+    return {parametri.centrox, parametri.centroy, parametri.ingr, parametri.zreal, parametri.zimm, xmin, xmax, passi};
+}
+
 const motore::tavola& motore::tavola_colori() {
     const campi_colore ora = campi_colore_di(parametri);
     if (!tavola_ || !(ora == tavola_->chiave) || passi != tavola_->passi) {
@@ -130,15 +134,13 @@ void motore::disegno() {
         // every sample of the row as well.
         applica_minimo();
         cy = punto_piano(parametri.centroy, yy, xmax, parametri.ingr);
-        const vista_righe vista{parametri.centrox, parametri.centroy, parametri.ingr, parametri.zreal,
-                                parametri.zimm,    xmin,              xmax,           passi};
         // The samples from xmin while xx <= xmax, as the sweep forms them.
         const colonne& col = colonne_riga();
         const int n = static_cast<int>(col.x.size());
         conti_riga_.resize(static_cast<std::size_t>(n));
         tavola_colori();
         const std::unique_ptr<riga_preparata> pronta =
-            calcolo_->conta_riga_preparata(vista, yy, limite_y, conti_riga_.data(), n, *this);
+            calcolo_->conta_riga_preparata(vista(), yy, limite_y, conti_riga_.data(), n, *this);
 
         const int riga = arrotonda(yy);
         mappa.copri(xmin, xmax, riga, riga);

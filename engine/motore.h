@@ -4,7 +4,6 @@
 // render and recolour passes, as plain state of one object that the window
 // owns. The passes take no arguments; they read and write these members.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +77,8 @@ private:
         double dopo = 0;  // xx after the row's last sample
     };
     const colonne& colonne_riga();
+    // What a row's counts depend on now (after applica_minimo), for the row computer.
+    vista_righe vista() const;
     // Colours of counts 0..passi + 1 for one value of the colour fields and
     // the step limit; a new table when one of them has changed since the last row.
     struct tavola {

@@ -25,8 +25,6 @@ std::vector<int> piano_righe::tenute(bool pixel, bool celle) const {
 piano_righe piano_area(int larghezza, int altezza, const approdo_pixel& a) {
     piano_righe p;
     p.g = geometria_area(larghezza, altezza);
-    p.larghezza = larghezza;
-    p.altezza = altezza;
     if (!lato_per_righe(larghezza, altezza) || p.g.xmax == 0) return p;
     const auto at = [](std::vector<int>& v, int i) -> int& { return v[static_cast<std::size_t>(i)]; };
 

@@ -19,7 +19,6 @@ namespace quintavelo {
 // Rows and samples by their index in the sweep (row 0 at ymin, sample 0 at xmin).
 struct piano_righe {
     geometria g;
-    int larghezza = 0, altezza = 0;
     std::vector<double> ys;            // the rows as the sweep forms them
     double dopo_y = 0;                 // the sweep's position after the last row
     std::vector<int> riga_pixel;       // of each row: its device row, -1 for none

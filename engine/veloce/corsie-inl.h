@@ -120,7 +120,7 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
     const auto cambia_riga = [&]() __attribute__((noinline)) {
         for (int i = 0; i < n_da_consegnare; ++i) {
             riga_presa& r = prese[da_consegnare[i]];
-            a_blocchi = 2 * r.dentro > n;  // the next row by blocks, or through the lanes
+            a_blocchi = prossima_a_blocchi(r.dentro, n);
             r.libera = true;
             attesa = false;
             f.finita(r.k, r.conti);
@@ -142,9 +142,7 @@ conteggio_nucleo flusso_corsie(D d, righe_in_flusso& f) {
                 esito.eseguite += c.eseguite;
                 esito.campioni += c.campioni;
                 esito.al_limite += c.al_limite;
-                int dentro = 0;
-                for (int i = 0; i < n; ++i) dentro += conti[i] > limite;
-                a_blocchi = 2 * dentro > n;
+                a_blocchi = prossima_a_blocchi(conti, n, limite);
                 f.finita(k, conti);
                 continue;
             }

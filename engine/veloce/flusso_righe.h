@@ -33,6 +33,17 @@ protected:
     ~righe_in_flusso() = default;
 };
 
+// Whether the row after one with dentro of its n counts inside goes by
+// blocks of samples side by side (every lane runs long there) rather than
+// through lanes refilled as their points end. No count depends on it.
+inline bool prossima_a_blocchi(int dentro, int n) { return 2 * dentro > n; }
+// The same from the row's counts under the limit passi.
+inline bool prossima_a_blocchi(const std::int16_t* conti, int n, int passi) {
+    int dentro = 0;
+    for (int i = 0; i < n; ++i) dentro += conti[i] > passi;
+    return prossima_a_blocchi(dentro, n);
+}
+
 // Computes every row f gives, on the calling thread, with the vector unit
 // in use: rows whose predecessor went mostly inside by blocks of samples
 // side by side, the others with lanes refilled as their points end. Returns

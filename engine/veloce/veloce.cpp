@@ -18,6 +18,7 @@
 #include "engine/bit.h"
 #include "engine/spazzata.h"
 #include "engine/fili.h"
+#include "engine/veloce/flusso_righe.h"
 #include "engine/veloce/in_parallelo.h"
 
 namespace quintavelo {
@@ -116,9 +117,7 @@ void conta_pezzo(const flusso& f, const double* cx, int n, double cy, std::int16
 }
 // What a row done shows, for the rows after it.
 void nota_riga(const flusso& f, const std::int16_t* conti, int n) {
-    int dentro = 0;
-    for (int i = 0; i < n; ++i) dentro += conti[i] > f.v.passi;
-    f.a_blocchi.store(2 * dentro > n, std::memory_order_relaxed);
+    f.a_blocchi.store(prossima_a_blocchi(conti, n, f.v.passi), std::memory_order_relaxed);
 }
 
 // One row ahead of the sweep. Its pieces go, in order, to whoever comes

@@ -320,13 +320,19 @@ void test_render::segnale_durante_la_scrittura() {
     QProcess p;
     p.start(QStringLiteral(QUINTAVELO_RENDER), {"--size", "16x16", "--save", in_dir("v.qvl"), "--counts", in_dir("tubo")});
     QVERIFY(p.waitForStarted());
-    // the two new files are written, unnamed (or hidden), while it waits for a reader
+    // the two new files are written and held, unnamed, while it waits for a
+    // reader. Only the holding descriptors (O_PATH) are counted: while a file
+    // is written it has a second one, so a count of every descriptor passes
+    // through 2 and drops again before the wait.
     const auto scritti = [&] {
         int n = 0;
         const QString fd = QString("/proc/%1/fd").arg(p.processId());
         for (const QString& v : QDir(fd).entryList(QDir::Files | QDir::System)) {
-            const QString dove = QFile::symLinkTarget(fd + '/' + v);
-            n += dove.startsWith(dir_->path() + "/#") || dove.startsWith(dir_->path() + "/.v.");
+            if (!QFile::symLinkTarget(fd + '/' + v).startsWith(dir_->path() + "/#")) continue;
+            QFile info(QString("/proc/%1/fdinfo/%2").arg(p.processId()).arg(v));
+            if (!info.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& riga : info.readAll().split('\n'))
+                if (riga.startsWith("flags:")) n += (riga.mid(6).trimmed().toUInt(nullptr, 8) & O_PATH) != 0;
         }
         return n;
     };

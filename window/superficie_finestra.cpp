@@ -139,7 +139,7 @@ superficie_finestra::superficie_finestra(QWidget& finestra, int larghezza, int a
     : superficie_immagine(larghezza, altezza), finestra_(finestra) {
     prossima_consegna_.setSingleShot(true);
     prossima_consegna_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&prossima_consegna_, &QTimer::timeout, &finestra_, [this] { consegna(false); });
+    QObject::connect(&prossima_consegna_, &QTimer::timeout, &finestra_, [this] { consegna(); });
 }
 
 void superficie_finestra::unita_pixel() {
@@ -249,11 +249,10 @@ void superficie_finestra::raccogli() {
     segnate_.clear();
 }
 
-void superficie_finestra::consegna(bool ora) {
+void superficie_finestra::consegna() {
     prossima_consegna_.stop();
     if (da_mostrare_.isEmpty()) return;
-    if (ora) finestra_.repaint(da_mostrare_);
-    else finestra_.update(da_mostrare_);
+    finestra_.repaint(da_mostrare_);
     da_mostrare_ = QRegion();
     ultima_consegna_.start();
 }
@@ -262,7 +261,7 @@ void superficie_finestra::cedi_eventi() {
     raccogli();
     if (!da_mostrare_.isEmpty() && !prossima_consegna_.isActive()) {
         const qint64 resto = ultima_consegna_.isValid() ? refresh_ns(finestra_) - ultima_consegna_.nsecsElapsed() : 0;
-        if (resto <= 0) consegna(false);
+        if (resto <= 0) consegna();
         else prossima_consegna_.start(static_cast<int>((resto + 999999) / 1000000));
     }
     QCoreApplication::processEvents();
@@ -271,7 +270,7 @@ void superficie_finestra::cedi_eventi() {
 void superficie_finestra::bip() {
     // what the pass drew is on the screen by its beep
     raccogli();
-    consegna(true);
+    consegna();
     ++bip_;
     QApplication::beep();
 }

@@ -57,8 +57,11 @@ private:
     void segna(int riga);
     // The rows drawn since the last yield into da_mostrare_.
     void raccogli();
-    // Hands da_mostrare_ to the window: painted now, or at its next event.
-    void consegna(bool ora);
+    // Hands da_mostrare_ to the window, painted before it returns: an update
+    // left for the event loop would come after the beep where the pass ends
+    // first (a delivery from the timer posts it when the loop has already
+    // taken its events), and the beep would find nothing left to paint.
+    void consegna();
 
     QWidget& finestra_;
     bool chiusa_ = false;

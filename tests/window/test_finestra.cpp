@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -47,6 +48,7 @@ private slots:
     void al_bip_sullo_schermo();
     void ridisegni_al_ritmo_dello_schermo();
     void righe_mostrate_durante_un_gestore();
+    void righe_del_timer_al_bip();
 };
 
 namespace {
@@ -539,6 +541,27 @@ void test_finestra::righe_mostrate_durante_un_gestore() {
     });
     f.w->mot.disegno();
     QVERIFY(visto);
+}
+
+void test_finestra::righe_del_timer_al_bip() {
+    // The rows a pass draws less than a refresh after the last delivery wait
+    // for the timer; where it fires in the pass's last yield, they are still
+    // on the screen by the beep that follows it, with no event in between.
+    finestra_prova f(240, 200);
+    senza_pannello(f);
+    f.w->mot.disegno();
+    superficie_finestra& a = f.w->area;
+    const qint64 refresh_ms = qMax<qint64>(1, qint64(1000 / qMax(1.0, f.w->screen()->refreshRate())));
+    const QImage prima = f.immagine();
+    a.punto(0, 0, colore{255, 0, 255});
+    a.bip();  // a delivery: the next must wait for the refresh
+    a.punto(10, 10, colore{0, 255, 0});
+    a.cedi_eventi();
+    QThread::msleep(static_cast<unsigned long>(3 * refresh_ms));
+    a.cedi_eventi();  // the timer fires in here
+    a.bip();
+    QVERIFY(f.immagine() != prima);
+    QCOMPARE(sullo_schermo(*f.w), f.immagine());
 }
 
 QTEST_MAIN(test_finestra)
